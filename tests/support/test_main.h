@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+// QTEST_MAIN with QStandardPaths in test mode, so no suite touches the user's own folders.
+#define STAMPDESK_TEST_MAIN(TestClass)                                                                   \
+    int main(int argc, char** argv) {                                                                    \
+        QStandardPaths::setTestModeEnabled(true);                                                        \
+        QApplication app(argc, argv);                                                                    \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                         \
+        TestClass tc;                                                                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                       \
+        return QTest::qExec(&tc, argc, argv);                                                            \
+    }
