@@ -1,0 +1,19 @@
+#include "app/platform/detached.h"
+
+#include "app/platform/diagnostics.h"
+
+#include <exception>
+
+namespace {
+QCoro::Task<void> guarded(QCoro::Task<void> task, QString what) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        logLine(what + QStringLiteral(" unhandled error: ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        logLine(what + QStringLiteral(" unhandled error"));
+    }
+}
+} // namespace
+
+void startDetached(QCoro::Task<void> task, QString what) { guarded(std::move(task), std::move(what)); }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringView>
+#include <QTime>
+
+#include <optional>
+
+// An ISO-8601 date-time as written, before any zone is applied.
+struct IsoDateTime {
+    QDate date;
+    QTime time;                          // 00:00:00 when only a date was written
+    std::optional<int> utcOffsetSeconds; // set when "Z" or a signed offset was written
+};
+
+// Grammar: four-digit year, month and day with or without hyphens (2025-03-01 or 20250301);
+// optionally "T" or a blank and a time of day: hours, hours and minutes, or hours, minutes and
+// seconds, with or without colons, seconds optionally with a "." or "," fraction; optionally
+// "Z" or a signed offset of hours, optionally with minutes (+09, +0900, +09:00).
+// Anything else, and dates or times that do not exist, give nothing.
+std::optional<IsoDateTime> parseIsoDateTime(QStringView text);
+
+// The instant the text names: with its zone when it has one, else read as local time.
+std::optional<QDateTime> parseIsoInstant(QStringView text);

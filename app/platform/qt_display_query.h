@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/platform/display_query.h"
+
+// DisplayQuery over QScreen: size is the screen's geometry, the visible area its available
+// geometry, the scale factor its device pixel ratio. Qt always reports a visible area.
+class QtDisplayQuery final : public DisplayQuery {
+public:
+    DisplayInfo primaryDisplay() const override;
+    QList<DisplayInfo> allDisplays() const override;
+    QPointF cursorPosition() const override;
+};

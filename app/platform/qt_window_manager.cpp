@@ -1,0 +1,123 @@
+#include "app/platform/qt_window_manager.h"
+
+namespace {
+
+QSize wholePixels(QSizeF size) {
+    return {qRound(size.width()), qRound(size.height())};
+}
+
+} // namespace
+
+QtWindowManager::QtWindowManager(QWidget* window)
+    : m_window(window) {}
+
+void QtWindowManager::ensureInitialized() {
+    // Asking for the native handle is how a widget is made to create its native window.
+    if (m_window) {
+        m_window->winId();
+    }
+}
+
+void QtWindowManager::waitUntilReadyToShow() {
+    // The native window exists once ensureInitialized() has run; polishing now applies the style
+    // before the first paint instead of during show().
+    if (m_window) {
+        m_window->ensurePolished();
+    }
+}
+
+bool QtWindowManager::isFullScreen() const {
+    return m_window && m_window->isFullScreen();
+}
+
+void QtWindowManager::setFullScreen(bool fullScreen) {
+    if (!m_window) {
+        return;
+    }
+    if (fullScreen) {
+        m_window->setWindowState(m_window->windowState() | Qt::WindowFullScreen);
+    } else {
+        clearState(Qt::WindowFullScreen);
+    }
+}
+
+bool QtWindowManager::isMaximized() const {
+    return m_window && m_window->isMaximized();
+}
+
+void QtWindowManager::unmaximize() {
+    clearState(Qt::WindowMaximized);
+}
+
+bool QtWindowManager::isMinimized() const {
+    return m_window && m_window->isMinimized();
+}
+
+void QtWindowManager::restore() {
+    clearState(Qt::WindowMinimized);
+}
+
+QRectF QtWindowManager::bounds() const {
+    if (!m_window) {
+        return {};
+    }
+    return {QPointF(m_window->pos()), QSizeF(m_window->size())};
+}
+
+void QtWindowManager::setSize(QSizeF size) {
+    if (m_window) {
+        m_window->resize(wholePixels(size));
+    }
+}
+
+void QtWindowManager::setPosition(QPointF position) {
+    if (m_window) {
+        m_window->move(qRound(position.x()), qRound(position.y()));
+    }
+}
+
+void QtWindowManager::setMinimumSize(QSizeF size) {
+    if (m_window) {
+        m_window->setMinimumSize(wholePixels(size));
+    }
+}
+
+QSizeF QtWindowManager::minimumSize() const {
+    return m_window ? QSizeF(m_window->minimumSize()) : QSizeF();
+}
+
+void QtWindowManager::setTitle(QString title) {
+    if (m_window) {
+        m_window->setWindowTitle(title);
+    }
+}
+
+void QtWindowManager::show(bool inactive) {
+    if (!m_window) {
+        return;
+    }
+    m_window->setAttribute(Qt::WA_ShowWithoutActivating, inactive);
+    m_window->show();
+    if (!inactive) {
+        m_window->raise();
+        m_window->activateWindow();
+    }
+}
+
+void QtWindowManager::focus() {
+    // Keyboard focus for the window as a whole; which child holds it inside stays the window's own
+    // business, so a screen that has already focused a field keeps it.
+    if (m_window) {
+        m_window->activateWindow();
+    }
+}
+
+double QtWindowManager::devicePixelRatio() const {
+    return m_window ? m_window->devicePixelRatioF() : 1.0;
+}
+
+void QtWindowManager::clearState(Qt::WindowState state) {
+    if (m_window && (m_window->windowState() & state)) {
+        m_window->setWindowState(m_window->windowState() & ~state);
+    }
+}

@@ -1,0 +1,8 @@
+#include "app/screens/member_registration_screen.h"
+
+MemberRegistrationScreen::MemberRegistrationScreen(ProviderContainer&, RegisteredCallback onRegistered,
+                                                   QWidget* parent)
+    : QWidget(parent)
+    , m_onRegistered(std::move(onRegistered)) {
+    setObjectName(QStringLiteral("memberRegistrationScreen"));
+}

@@ -1,0 +1,51 @@
+#include "app/services/result_envelope.h"
+
+#include "app/models/parse_error.h"
+#include "app/services/app_exception.h"
+
+#include <string>
+
+namespace {
+const char* jsonTypeName(const nlohmann::json& value) {
+    return value.type_name();
+}
+} // namespace
+
+const nlohmann::json& envelopeObject(const HttpBody& body) {
+    if (body.kind != HttpBody::Kind::Json) {
+        throw ParseError(body.kind == HttpBody::Kind::None ? "the response has no body"
+                                                           : "the response body is not JSON");
+    }
+    if (!body.json.is_object()) {
+        throw ParseError(std::string("the response body is a JSON ") + jsonTypeName(body.json) +
+                         ", not an object");
+    }
+    return body.json;
+}
+
+std::optional<QString> optionalTextMember(const nlohmann::json& object, const char* key) {
+    const auto member = object.find(key);
+    if (member == object.end() || member->is_null()) {
+        return std::nullopt;
+    }
+    if (!member->is_string()) {
+        throw ParseError(std::string("\"") + key + "\" is a JSON " + jsonTypeName(*member) +
+                         ", not a string");
+    }
+    return QString::fromStdString(member->get<std::string>());
+}
+
+void checkResultEnvelope(const HttpBody& body, const QString& refusalMessage,
+                         std::optional<std::pair<QString, QString>> specialCode) {
+    const nlohmann::json& object = envelopeObject(body);
+    const std::optional<QString> resultCd = optionalTextMember(object, "resultCd");
+    if (specialCode && resultCd == specialCode->first) {
+        throw AppException(specialCode->second);
+    }
+    if (resultCd == QStringLiteral("0000")) {
+        return;
+    }
+    // Read only for a refusal: a successful answer may carry anything there.
+    const std::optional<QString> resultMsg = optionalTextMember(object, "resultMsg");
+    throw AppException(resultMsg.value_or(refusalMessage));
+}

@@ -1,0 +1,228 @@
+#include "backoffice/backoffice_api.h"
+
+#include "backoffice/api_json.h"
+#include "backoffice/backoffice_store.h"
+#include "backoffice/password_hasher.h"
+#include "backoffice/stamp_ledger.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <initializer_list>
+
+namespace {
+
+const QString stampProductCode = QStringLiteral("99990001");
+
+// The text members a body must have; any of them missing or not text makes the body malformed.
+bool hasTextMembers(const QJsonObject& body, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (!body.value(QLatin1String(key)).isString())
+            return false;
+    }
+    return true;
+}
+
+// Optional text members may be absent or null, but not of another type.
+bool optionalText(const QJsonObject& body, const char* key, QString* out = nullptr) {
+    const QJsonValue value = body.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isString())
+        return false;
+    if (out)
+        *out = value.toString();
+    return true;
+}
+
+QString text(const QJsonObject& body, const char* key) { return body.value(QLatin1String(key)).toString(); }
+
+Actor actorOf(const ApiRequest& request) { return Actor{request.session->userId, request.session->shopCd}; }
+
+ApiReply badRequest() { return BackofficeApi::refusal(400, ResultCode::BadRequest); }
+
+ApiReply fromOutcome(const LedgerOutcome& outcome, const char* numberKey) {
+    QJsonObject body = ApiJson::envelope(outcome.code);
+    if (outcome.code == ResultCode::Ok) {
+        if (numberKey)
+            body.insert(QLatin1String(numberKey), outcome.confirmationNo);
+        body.insert("mbrSn", QString::number(outcome.mbrSn));
+        body.insert("issuedCouponCount", outcome.issuedCoupons);
+    }
+    return ApiReply{200, body};
+}
+
+// The stamp count of a grant: "total_product_cnt" as a decimal integer, which the goods lines of the
+// stamp product, when given, must add up to.
+std::optional<int> stampCount(const QJsonObject& body, bool* malformed) {
+    bool ok = false;
+    const int count = text(body, "total_product_cnt").trimmed().toInt(&ok);
+    const QJsonValue goods = body.value("goods");
+    if (goods.isUndefined() || goods.isNull())
+        return ok ? std::optional(count) : std::nullopt;
+    if (!goods.isArray()) {
+        *malformed = true;
+        return std::nullopt;
+    }
+    qint64 goodsCount = 0;
+    for (const QJsonValue& line : goods.toArray()) {
+        if (!line.isObject() || !line.toObject().value("count").isDouble()) {
+            *malformed = true;
+            return std::nullopt;
+        }
+        if (line.toObject().value("code").toString() == stampProductCode)
+            goodsCount += line.toObject().value("count").toInteger();
+    }
+    if (!ok || goodsCount != count)
+        return std::nullopt;
+    return count;
+}
+
+} // namespace
+
+BackofficeApi::BackofficeApi(BackofficeStore& store, StampLedger& ledger, const SessionTokens& tokens,
+                             const PasswordHasher& hasher, VersionSettings version)
+    : m_store(store)
+    , m_ledger(ledger)
+    , m_tokens(tokens)
+    , m_version(std::move(version))
+    , m_decoyHash(hasher.hash(QStringLiteral("decoy"))) {}
+
+ApiReply BackofficeApi::refusal(int status, ResultCode code) { return ApiReply{status, ApiJson::envelope(code)}; }
+
+std::optional<StaffSession> BackofficeApi::authenticate(const QByteArray& authorization,
+                                                        const QDateTime& now) const {
+    static const QByteArray scheme = QByteArrayLiteral("Bearer ");
+    if (!authorization.startsWith(scheme))
+        return std::nullopt;
+    auto session = m_tokens.verify(QByteArrayView(authorization).sliced(scheme.size()).trimmed(), now);
+    if (!session)
+        return std::nullopt;
+    // An account removed or moved to another shop loses its tokens at once.
+    const auto staff = m_store.staff(session->userId);
+    if (!staff || staff->shopCd != session->shopCd)
+        return std::nullopt;
+    return session;
+}
+
+ApiReply BackofficeApi::getToken(const ApiRequest& request) {
+    if (!hasTextMembers(request.body, {"userid", "password"}))
+        return badRequest();
+    const QString userId = text(request.body, "userid");
+    const auto staff = m_store.staff(userId);
+    const bool passwordMatches = PasswordHasher::verify(text(request.body, "password"),
+                                                        staff ? staff->passwordHash : m_decoyHash);
+    if (!staff || !passwordMatches)
+        return refusal(401, ResultCode::BadCredentials);
+    const auto shop = m_store.shop(staff->shopCd);
+    const StaffSession session{
+        .userId = staff->userId,
+        .userSn = QString::number(staff->userSn),
+        .shopCd = staff->shopCd,
+        .shopNm = shop ? shop->shopNm : QString(),
+        .userToken = {},
+        .expiresAt = {},
+    };
+    QJsonObject body = ApiJson::envelope(ResultCode::Ok);
+    body.insert("token", QString::fromLatin1(m_tokens.issue(session, request.now)));
+    return ApiReply{200, body};
+}
+
+ApiReply BackofficeApi::searchMember(const ApiRequest& request) {
+    if (!hasTextMembers(request.body, {"hp"}) || !optionalText(request.body, "mbrSn"))
+        return badRequest();
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    const QString lastFour = text(request.body, "hp");
+    QJsonArray rows;
+    if (!fourDigits.match(lastFour).hasMatch()) {
+        QJsonObject body = ApiJson::envelope(ResultCode::InvalidSearchDigits);
+        body.insert("memberInfos", rows);
+        return ApiReply{200, body};
+    }
+    for (const MemberRow& member : m_ledger.searchMembers(lastFour))
+        rows.append(ApiJson::memberRow(member));
+    QJsonObject body = ApiJson::envelope(ResultCode::Ok);
+    body.insert("memberInfos", rows);
+    return ApiReply{200, body};
+}
+
+ApiReply BackofficeApi::memberDetailInfo(const ApiRequest& request) {
+    if (!hasTextMembers(request.body, {"hp", "mbrsn"}))
+        return badRequest();
+    const auto detail = m_ledger.memberDetail(text(request.body, "hp"), text(request.body, "mbrsn"), request.now);
+    if (!detail)
+        return refusal(404, ResultCode::MemberNotFound);
+    return ApiReply{200, ApiJson::memberDetail(*detail, request.now)};
+}
+
+ApiReply BackofficeApi::addTempMember(const ApiRequest& request) {
+    QString joinType;
+    if (!hasTextMembers(request.body, {"hp"}) || !optionalText(request.body, "joinType", &joinType))
+        return badRequest();
+    return fromOutcome(
+        m_ledger.addTempMember(text(request.body, "hp"), joinType, actorOf(request), request.now), nullptr);
+}
+
+ApiReply BackofficeApi::stampSave(const ApiRequest& request) {
+    QString memo;
+    if (!hasTextMembers(request.body, {"brand_id", "branch_id", "order_no", "hp", "total_product_cnt"}) ||
+        !optionalText(request.body, "memo", &memo) || text(request.body, "order_no").isEmpty())
+        return badRequest();
+    bool malformed = false;
+    const auto count = stampCount(request.body, &malformed);
+    if (malformed)
+        return badRequest();
+    const StampGrantRequest grant{
+        .brandId = text(request.body, "brand_id"),
+        .branchId = text(request.body, "branch_id"),
+        .orderNo = text(request.body, "order_no"),
+        .hp = text(request.body, "hp"),
+        .count = count.value_or(0),
+        .memo = memo,
+    };
+    return fromOutcome(m_ledger.grantStamps(grant, actorOf(request), request.now), "stP_CONF_NO");
+}
+
+ApiReply BackofficeApi::stampSaveCancel(const ApiRequest& request) {
+    if (!hasTextMembers(request.body, {"order_no"}) || !optionalText(request.body, "conf_no"))
+        return badRequest();
+    return fromOutcome(m_ledger.cancelGrant(text(request.body, "order_no"), text(request.body, "conf_no"),
+                                            actorOf(request), request.now),
+                       "stP_CONF_NO");
+}
+
+ApiReply BackofficeApi::couponUse(const ApiRequest& request) {
+    if (!hasTextMembers(request.body, {"brand_id", "branch_id", "order_no", "hp", "barcode_no"}) ||
+        text(request.body, "order_no").isEmpty())
+        return badRequest();
+    const CouponUseRequest use{
+        .brandId = text(request.body, "brand_id"),
+        .branchId = text(request.body, "branch_id"),
+        .orderNo = text(request.body, "order_no"),
+        .hp = text(request.body, "hp"),
+        .cpnNo = text(request.body, "barcode_no"),
+    };
+    return fromOutcome(m_ledger.useCoupon(use, actorOf(request), request.now), "conF_NO");
+}
+
+ApiReply BackofficeApi::couponUseCancel(const ApiRequest& request) {
+    if (!hasTextMembers(request.body, {"conf_no"}) || !optionalText(request.body, "order_no"))
+        return badRequest();
+    return fromOutcome(m_ledger.cancelCouponUse(text(request.body, "order_no"), text(request.body, "conf_no"),
+                                                actorOf(request), request.now),
+                       "conF_NO");
+}
+
+ApiReply BackofficeApi::agentVersionInfo(const ApiRequest& request) {
+    const QString agentNm = request.query.queryItemValue(QStringLiteral("agent_nm"), QUrl::FullyDecoded);
+    if (agentNm != m_version.agentNm) {
+        QJsonObject body = ApiJson::envelope(ResultCode::UnknownAgent);
+        body.insert("agentNm", agentNm);
+        return ApiReply{200, body};
+    }
+    QJsonObject body = ApiJson::envelope(ResultCode::Ok);
+    body.insert("agentNm", m_version.agentNm);
+    body.insert("latestVer", m_version.latestVersion);
+    body.insert("downloadUrl", m_version.downloadUrl);
+    return ApiReply{200, body};
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class BackofficeStore;
+class PasswordHasher;
+class StampLedger;
+
+// The demo data of `--seed demo`: one shop with the staff account "demo", a second shop without accounts,
+// and thirty members whose histories cover every row state the counter program shows (README.md lists
+// them). The members are added once; the demo account's password is set on every run.
+class DemoSeed {
+public:
+    static inline const QString userId = QStringLiteral("demo");
+    static inline const QString defaultPassword = QStringLiteral("demo1234");
+    static inline const QString shopCd = QStringLiteral("0101");
+    static inline const QString shopNm = QStringLiteral("메이플로스트 강남점");
+    static inline const QString otherShopCd = QStringLiteral("0102");
+    static inline const QString otherShopNm = QStringLiteral("메이플로스트 홍대점");
+
+    DemoSeed(BackofficeStore& store, StampLedger& ledger, const PasswordHasher& hasher);
+
+    // Histories are laid out backwards from now, so the coupons' states match the day of seeding.
+    void run(const QString& demoPassword, const QDateTime& now);
+
+    // Whether the demo account exists and still opens with the documented default password.
+    static bool defaultPasswordInUse(const BackofficeStore& store);
+
+private:
+    void addMembers(const QDateTime& now);
+
+    BackofficeStore& m_store;
+    StampLedger& m_ledger;
+    const PasswordHasher& m_hasher;
+};

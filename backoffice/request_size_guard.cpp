@@ -1,0 +1,121 @@
+#include "backoffice/request_size_guard.h"
+
+#include "backoffice/api_json.h"
+#include "backoffice/console_output.h"
+
+#include <QJsonDocument>
+#include <QList>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// A refused client still sending its body gets this long to read the answer before the connection closes;
+// closing at once, with its data unread, would reset the connection and lose the answer.
+constexpr int drainMilliseconds = 2000;
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    default:
+        return "Request Header Fields Too Large";
+    }
+}
+
+// The end of the head (after its blank line), or -1 while it is incomplete. Bare LF line ends count too,
+// as the HTTP server accepts them.
+qsizetype headEnd(const QByteArray& data) {
+    const qsizetype crlf = data.indexOf("\n\r\n");
+    const qsizetype lf = data.indexOf("\n\n");
+    if (crlf < 0 && lf < 0)
+        return -1;
+    if (lf < 0 || (crlf >= 0 && crlf < lf))
+        return crlf + 3;
+    return lf + 2;
+}
+
+} // namespace
+
+void RequestSizeGuard::attach(QTcpSocket* socket, RequestLimits limits) { new RequestSizeGuard(socket, limits); }
+
+RequestSizeGuard::RequestSizeGuard(QTcpSocket* socket, RequestLimits limits)
+    : QObject(socket)
+    , m_socket(socket)
+    , m_limits(limits) {
+    // Room for one whole request of the largest size allowed, and a little more.
+    socket->setReadBufferSize(2 * (limits.maxHeadBytes + limits.maxBodyBytes));
+    connect(socket, &QTcpSocket::readyRead, this, &RequestSizeGuard::onReadyRead);
+}
+
+void RequestSizeGuard::onReadyRead() {
+    // The server reads a request inside a socket transaction and commits it once the request is complete;
+    // no open transaction therefore means a new request starts at the read position. While the head is
+    // incomplete the server reads everything that has arrived, so each new chunk extends the head seen here.
+    if (!m_socket->isTransactionStarted()) {
+        m_head.clear();
+        m_readingHead = true;
+    }
+    if (!m_readingHead)
+        return;
+    m_head += m_socket->peek(m_limits.maxHeadBytes + 4);
+    while (m_head.startsWith('\r') || m_head.startsWith('\n'))
+        m_head.remove(0, 1);
+
+    const qsizetype end = headEnd(m_head);
+    if (end < 0) {
+        if (m_head.size() > m_limits.maxHeadBytes)
+            refuse(431, ResultCode::HeadersTooLarge);
+        return;
+    }
+    if (end > m_limits.maxHeadBytes) {
+        refuse(431, ResultCode::HeadersTooLarge);
+        return;
+    }
+    m_readingHead = false;
+
+    const QList<QByteArray> lines = m_head.first(end).split('\n');
+    qint64 contentLength = -1;
+    bool chunked = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray name = lines[i].first(colon).trimmed().toLower();
+        const QByteArray value = lines[i].sliced(colon + 1).trimmed();
+        if (name == "content-length" && contentLength < 0)
+            contentLength = value.toLongLong();
+        else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
+            chunked = true;
+    }
+    if (chunked)
+        refuse(411, ResultCode::LengthRequired);
+    else if (contentLength > m_limits.maxBodyBytes)
+        refuse(413, ResultCode::PayloadTooLarge);
+}
+
+void RequestSizeGuard::refuse(int status, ResultCode code) {
+    const QList<QByteArray> requestLine = m_head.first(m_head.indexOf('\n') < 0 ? m_head.size()
+                                                                                  : m_head.indexOf('\n'))
+                                              .trimmed()
+                                              .split(' ');
+    const QString method = QString::fromLatin1(requestLine.value(0).left(16));
+    const QString path = QString::fromLatin1(requestLine.value(1).left(200).split('?').value(0));
+
+    // The request is ours from here on: the HTTP server must not read it, and what is still coming is thrown away.
+    disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    if (m_socket->isTransactionStarted())
+        m_socket->commitTransaction();
+    m_socket->readAll();
+    QTcpSocket* socket = m_socket;
+    connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->readAll(); });
+
+    const QByteArray body = QJsonDocument(ApiJson::envelope(code)).toJson(QJsonDocument::Compact);
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
+                  "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    QTimer::singleShot(drainMilliseconds, socket, [socket] { socket->disconnectFromHost(); });
+    ConsoleOutput::request(method, path, status, 0);
+}

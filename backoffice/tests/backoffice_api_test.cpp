@@ -1,0 +1,575 @@
+#include "api_client.h"
+
+#include "backoffice/session_tokens.h"
+
+#include "support/backoffice_process.h"
+#include "support/test_main.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray signingKey = QByteArrayLiteral("api-test-signing-key-0123456789abcdef");
+const QString brandId = QStringLiteral("00000002");
+
+// The keys of a stamp row and of a coupon row, and which of them hold integers.
+const QStringList stampKeys{"idx",  "stP_CONF_NO", "mbR_SN", "orD_NO",    "reQ_STP", "cncL_YN",
+                            "memo", "reG_DTIME",   "reG_ID", "moD_DTIME", "moD_ID"};
+const QStringList stampIntegers{"idx", "reQ_STP"};
+const QStringList couponKeys{"cpN_NO",      "avaL_TERM_STRT_DT", "avaL_TERM_END_DT", "cpN_STAT",      "reG_DTIME",
+                             "moD_DTIME",   "traC_NO",           "cpN_USE_YN",       "cpN_CNCL_YN",   "cpN_BASE_SN",
+                             "cpN_NM",      "guiD_TXT",          "cpN_TP",           "dscnT_SCT",     "dscnT_AMT",
+                             "dday",        "cpN_TRADE_CNT",     "iF_CPN_REG_ID",    "iF_CPN_MEMO",   "iC_CPN_REG_ID",
+                             "iC_CPN_MEMO", "conF_NO",           "conF_DTIME"};
+const QStringList couponIntegers{"dscnT_AMT", "dday", "cpN_TRADE_CNT"};
+
+const QStringList protectedPaths{"/api/Member/SearchMember", "/api/Member/MemberDetailInfo",
+                                 "/api/Member/AddTempMember", "/api/Stamp/StampSave",
+                                 "/api/Stamp/StampSaveCancel", "/api/Coupon/CouponUse",
+                                 "/api/Coupon/CouponUseCancel"};
+
+StaffSession demoSession(const QString& userId = BackofficeProcess::demoUserId()) {
+    return StaffSession{.userId = userId,
+                        .userSn = QStringLiteral("1"),
+                        .shopCd = BackofficeProcess::demoShopCd(),
+                        .shopNm = BackofficeProcess::demoShopNm(),
+                        .userToken = {},
+                        .expiresAt = {}};
+}
+
+QJsonObject payloadOf(const QString& token) {
+    return QJsonDocument::fromJson(
+               QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
+        .object();
+}
+
+QString koreaDate(qint64 daysFromToday) {
+    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date().addDays(daysFromToday).toString(Qt::ISODate);
+}
+
+bool isInteger(const QJsonValue& value) { return value.isDouble() && value.toDouble() == double(value.toInteger()); }
+
+} // namespace
+
+class BackofficeApiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_keyDir.isValid());
+        m_keyFile = m_keyDir.filePath(QStringLiteral("signing.key"));
+        QFile file(m_keyFile);
+        QVERIFY(file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        file.write(signingKey);
+        file.close();
+
+        m_backoffice = std::make_unique<BackofficeProcess>(BackofficeProcess::Options{
+            .extraArguments = {QStringLiteral("--signing-key-file"), m_keyFile, QStringLiteral("--latest-version"),
+                               QStringLiteral("2.0.2"), QStringLiteral("--download-url"),
+                               QStringLiteral("https://example.com/stampdesk-setup.exe")},
+            .dataDir = {},
+            .seedDemo = true,
+            .startTimeout = std::chrono::seconds(120)});
+        QVERIFY2(m_backoffice->start(), qPrintable(m_backoffice->errorString()));
+        QCOMPARE(m_backoffice->baseUrl().host(), QStringLiteral("127.0.0.1"));
+        m_client = std::make_unique<ApiClient>(m_backoffice->baseUrl());
+        m_token = m_client->signIn(BackofficeProcess::demoUserId(), BackofficeProcess::demoPassword());
+        QVERIFY(!m_token.isEmpty());
+    }
+
+    void cleanupTestCase() {
+        m_client.reset();
+        m_backoffice.reset();
+    }
+
+    void signIn_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("resultCd");
+        QTest::newRow("demo account") << QByteArray(R"({"userid":"demo","password":"demo1234"})") << 200 << "0000";
+        QTest::newRow("wrong password") << QByteArray(R"({"userid":"demo","password":"demo12345"})") << 401 << "8401";
+        QTest::newRow("unknown id") << QByteArray(R"({"userid":"nobody","password":"demo1234"})") << 401 << "8401";
+        QTest::newRow("id of another case") << QByteArray(R"({"userid":"DEMO","password":"demo1234"})") << 401
+                                            << "8401";
+        QTest::newRow("no password") << QByteArray(R"({"userid":"demo"})") << 400 << "8400";
+        QTest::newRow("password as a number") << QByteArray(R"({"userid":"demo","password":1234})") << 400 << "8400";
+    }
+
+    void signIn() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, resultCd);
+        const ApiResponse response = m_client->post(QStringLiteral("/api/Auth/GetToken"), body);
+        QCOMPARE(response.status, status);
+        QCOMPARE(response.contentType, QByteArrayLiteral("application/json; charset=utf-8"));
+        QCOMPARE(response.json.value("resultCd").toString(), resultCd);
+        QCOMPARE(response.json.contains("token"), status == 200);
+        if (status != 200)
+            QVERIFY(!response.json.value("resultMsg").toString().isEmpty());
+    }
+
+    void theTokenCarriesTheSession() {
+        const QJsonObject payload = payloadOf(m_token);
+        QCOMPARE(payload.value("userid").toString(), BackofficeProcess::demoUserId());
+        QCOMPARE(payload.value("shopcd").toString(), BackofficeProcess::demoShopCd());
+        QCOMPARE(payload.value("shopnm").toString(), BackofficeProcess::demoShopNm());
+        QVERIFY(payload.value("usersn").isString());
+        QVERIFY(!payload.value("usertoken").toString().isEmpty());
+        const qint64 exp = payload.value("exp").toInteger();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(exp > now + 11 * 3600 && exp <= now + 12 * 3600 + 60);
+        const QDateTime expiration =
+            QDateTime::fromString(payload.value(SessionTokens::expirationClaim).toString(), Qt::ISODate);
+        QCOMPARE(expiration.toSecsSinceEpoch(), exp);
+        QCOMPARE(expiration.timeSpec(), Qt::UTC);
+    }
+
+    void protectedCallsNeedAValidToken_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("authorization");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const SessionTokens ours(signingKey, std::chrono::hours(1));
+        const QString expired = QString::fromLatin1(ours.issue(demoSession(), now.addSecs(-2 * 3600)));
+        const QString foreign = QString::fromLatin1(
+            SessionTokens(QByteArrayLiteral("some-other-signing-key-0123456789"), std::chrono::hours(1))
+                .issue(demoSession(), now));
+        const QString noAccount = QString::fromLatin1(ours.issue(demoSession(QStringLiteral("ghost")), now));
+        for (const QString& path : protectedPaths) {
+            const QByteArray name = path.section(QLatin1Char('/'), -1).toLatin1();
+            QTest::newRow((name + " without header").constData()) << path << QString();
+            QTest::newRow((name + " garbage").constData()) << path << QStringLiteral("Bearer not-a-token");
+            QTest::newRow((name + " other key").constData()) << path << QStringLiteral("Bearer ") + foreign;
+            QTest::newRow((name + " expired").constData()) << path << QStringLiteral("Bearer ") + expired;
+            QTest::newRow((name + " no such account").constData()) << path << QStringLiteral("Bearer ") + noAccount;
+            QTest::newRow((name + " other scheme").constData()) << path << QStringLiteral("Basic ") + m_token;
+        }
+    }
+
+    void protectedCallsNeedAValidToken() {
+        QFETCH(QString, path);
+        QFETCH(QString, authorization);
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(m_backoffice->baseUrl().toString() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!authorization.isEmpty())
+            request.setRawHeader(QByteArrayLiteral("Authorization"), authorization.toLatin1());
+        // A body that would change something if it were let through.
+        const QByteArray body = QJsonDocument(grantBody(QStringLiteral("01012341234"), 1, newOrderNo()))
+                                    .toJson(QJsonDocument::Compact);
+        QNetworkReply* reply = network.post(request, body);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
+        const QJsonObject json = QJsonDocument::fromJson(reply->readAll()).object();
+        QCOMPARE(json.value("resultCd").toString(), QStringLiteral("8402"));
+        QVERIFY(!json.value("resultMsg").toString().isEmpty());
+        reply->deleteLater();
+    }
+
+    void aValidTokenMadeWithTheKeyIsAccepted() {
+        const QString token = QString::fromLatin1(
+            SessionTokens(signingKey, std::chrono::hours(1)).issue(demoSession(), QDateTime::currentDateTimeUtc()));
+        QCOMPARE(search(QStringLiteral("1234"), token).status, 200);
+    }
+
+    void searchByLastFourDigits_data() {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("resultCd");
+        QTest::addColumn<int>("members");
+        QTest::newRow("1234") << "1234" << "0000" << 6;
+        QTest::newRow("5678") << "5678" << "0000" << 4;
+        QTest::newRow("no member") << "0000" << "0000" << 0;
+        QTest::newRow("not four digits") << "123" << "1002" << 0;
+        QTest::newRow("letters") << "12a4" << "1002" << 0;
+    }
+
+    void searchByLastFourDigits() {
+        QFETCH(QString, digits);
+        QFETCH(QString, resultCd);
+        QFETCH(int, members);
+        const ApiResponse response = search(digits);
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.json.value("resultCd").toString(), resultCd);
+        const QJsonArray rows = response.json.value("memberInfos").toArray();
+        QCOMPARE(rows.size(), members);
+        QString previous;
+        for (const QJsonValue& row : rows) {
+            const QString cell = row.toObject().value("cell").toString();
+            QVERIFY(cell.endsWith(digits));
+            QCOMPARE(cell.size(), 11);
+            QVERIFY(row.toObject().value("mbrSn").isString());
+            QVERIFY(previous < cell); // a stable order: by number
+            previous = cell;
+        }
+    }
+
+    void detailRowsCarryEveryKeyWithItsType() {
+        const QJsonObject detail = detailOf(QStringLiteral("01012341234"));
+        QVERIFY(detail.value("stampCount").isDouble());
+        QVERIFY(detail.value("couponCount").isDouble());
+        const QJsonArray stamps = detail.value("stampLists").toArray();
+        const QJsonArray coupons = detail.value("couponLists").toArray();
+        QVERIFY(!stamps.isEmpty());
+        QVERIFY(!coupons.isEmpty());
+        static const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+        static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+
+        QString previous = QStringLiteral("9999");
+        for (const QJsonValue& value : stamps) {
+            const QJsonObject row = value.toObject();
+            QCOMPARE(row.size(), stampKeys.size());
+            for (const QString& key : stampKeys)
+                QVERIFY2(stampIntegers.contains(key) ? isInteger(row.value(key)) : row.value(key).isString(),
+                         qPrintable(key));
+            QVERIFY(dateTime.match(row.value("reG_DTIME").toString()).hasMatch());
+            QVERIFY(row.value("reG_DTIME").toString() <= previous); // newest first
+            previous = row.value("reG_DTIME").toString();
+        }
+        QSet<QString> states;
+        previous = QStringLiteral("9999");
+        for (const QJsonValue& value : coupons) {
+            const QJsonObject row = value.toObject();
+            QCOMPARE(row.size(), couponKeys.size());
+            for (const QString& key : couponKeys)
+                QVERIFY2(couponIntegers.contains(key) ? isInteger(row.value(key)) : row.value(key).isString(),
+                         qPrintable(key));
+            QVERIFY(date.match(row.value("avaL_TERM_END_DT").toString()).hasMatch());
+            QVERIFY(row.value("reG_DTIME").toString() <= previous);
+            previous = row.value("reG_DTIME").toString();
+            const QString confDtime = row.value("conF_DTIME").toString();
+            states << (confDtime == QStringLiteral("기한 만료") ? QStringLiteral("lapsed") : row.value("cpN_STAT").toString());
+            if (row.value("cpN_STAT").toString() == QLatin1String("UF"))
+                QVERIFY(dateTime.match(confDtime).hasMatch());
+        }
+        // The demo member shows every state the coupon table knows.
+        QCOMPARE(states, (QSet<QString>{"IF", "UF", "IC", "lapsed"}));
+    }
+
+    void theLongHistoryIsThere() {
+        const QJsonObject detail = detailOf(QStringLiteral("01077775678"));
+        QCOMPARE(detail.value("stampLists").toArray().size(), 2000);
+        QCOMPARE(detail.value("couponLists").toArray().size(), 300);
+    }
+
+    void registration_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("resultCd");
+        QTest::newRow("new number") << "01040404040" << "0000";
+        QTest::newRow("the same again") << "01040404040" << "9999";
+        QTest::newRow("a demo member") << "01012341234" << "9999";
+        QTest::newRow("ten digits") << "0104040404" << "1001";
+        QTest::newRow("with hyphens") << "010-4040-4041" << "1001";
+    }
+
+    void registration() {
+        QFETCH(QString, number);
+        QFETCH(QString, resultCd);
+        const ApiResponse response = post(QStringLiteral("/api/Member/AddTempMember"),
+                                          QJsonObject{{"hp", number}, {"joinType", "PC"}});
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.json.value("resultCd").toString(), resultCd);
+        QVERIFY(!response.json.value("resultMsg").toString().isEmpty());
+        if (resultCd == QLatin1String("9999"))
+            QCOMPARE(response.json.value("resultMsg").toString(), QStringLiteral("이미 가입된 회원입니다."));
+        if (resultCd == QLatin1String("0000"))
+            QCOMPARE(search(number.right(4)).json.value("memberInfos").toArray().size(), 1);
+    }
+
+    void aGrantThenItsCancelShowInTheDetail() {
+        const QString hp = registerMember(QStringLiteral("01050505050"));
+        const QString orderNo = newOrderNo();
+        QCOMPARE(resultOf(post(QStringLiteral("/api/Stamp/StampSave"), grantBody(hp, 3, orderNo))),
+                 QStringLiteral("0000"));
+        QJsonObject detail = detailOf(hp);
+        QCOMPARE(detail.value("stampCount").toInt(), 3);
+        QJsonObject row = detail.value("stampLists").toArray().first().toObject();
+        QCOMPARE(row.value("orD_NO").toString(), orderNo);
+        QCOMPARE(row.value("reQ_STP").toInt(), 3);
+        QCOMPARE(row.value("cncL_YN").toString(), QStringLiteral("N"));
+        QCOMPARE(row.value("reG_ID").toString(), BackofficeProcess::demoUserId());
+
+        QCOMPARE(resultOf(post(QStringLiteral("/api/Stamp/StampSaveCancel"),
+                               QJsonObject{{"order_no", orderNo}, {"conf_no", ""}})),
+                 QStringLiteral("0000"));
+        detail = detailOf(hp);
+        QCOMPARE(detail.value("stampCount").toInt(), 0);
+        row = detail.value("stampLists").toArray().first().toObject();
+        QCOMPARE(row.value("cncL_YN").toString(), QStringLiteral("Y"));
+        QVERIFY(!row.value("moD_DTIME").toString().isEmpty());
+        QCOMPARE(detail.value("stampLists").toArray().size(), 1);
+    }
+
+    void tenStampsBecomeACouponThatCanBeUsedAndGivenBack() {
+        const QString hp = registerMember(QStringLiteral("01060606060"));
+        QCOMPARE(resultOf(post(QStringLiteral("/api/Stamp/StampSave"), grantBody(hp, 4, newOrderNo()))),
+                 QStringLiteral("0000"));
+        QCOMPARE(resultOf(post(QStringLiteral("/api/Stamp/StampSave"), grantBody(hp, 6, newOrderNo()))),
+                 QStringLiteral("0000"));
+        QJsonObject detail = detailOf(hp);
+        QCOMPARE(detail.value("stampCount").toInt(), 0);
+        QCOMPARE(detail.value("couponCount").toInt(), 1);
+        QJsonObject coupon = detail.value("couponLists").toArray().first().toObject();
+        QCOMPARE(coupon.value("cpN_STAT").toString(), QStringLiteral("IF"));
+        QCOMPARE(coupon.value("avaL_TERM_STRT_DT").toString(), koreaDate(0));
+        QCOMPARE(coupon.value("avaL_TERM_END_DT").toString(), koreaDate(30));
+        QCOMPARE(coupon.value("dday").toInt(), 30);
+        QCOMPARE(coupon.value("conF_DTIME").toString(), QString());
+
+        QJsonObject use = grantBody(hp, 1, newOrderNo());
+        use.insert("barcode_no", coupon.value("cpN_NO"));
+        use.insert("goods", QJsonArray{QJsonObject{{"no", 0}, {"code", "99990002"}, {"name", "쿠폰사용상품"},
+                                                   {"price", 0}, {"count", 1}, {"totalprice", 0}}});
+        QCOMPARE(resultOf(post(QStringLiteral("/api/Coupon/CouponUse"), use)), QStringLiteral("0000"));
+        detail = detailOf(hp);
+        QCOMPARE(detail.value("couponCount").toInt(), 0);
+        coupon = detail.value("couponLists").toArray().first().toObject();
+        QCOMPARE(coupon.value("cpN_STAT").toString(), QStringLiteral("UF"));
+        QVERIFY(!coupon.value("conF_DTIME").toString().isEmpty());
+        const QString confNo = coupon.value("conF_NO").toString();
+        QVERIFY(!confNo.isEmpty());
+        QCOMPARE(resultOf(post(QStringLiteral("/api/Coupon/CouponUse"), use)), QStringLiteral("1103"));
+
+        QCOMPARE(resultOf(post(QStringLiteral("/api/Coupon/CouponUseCancel"),
+                               QJsonObject{{"order_no", ""}, {"conf_no", confNo}})),
+                 QStringLiteral("0000"));
+        detail = detailOf(hp);
+        QCOMPARE(detail.value("couponCount").toInt(), 1);
+        coupon = detail.value("couponLists").toArray().first().toObject();
+        QCOMPARE(coupon.value("cpN_STAT").toString(), QStringLiteral("IF"));
+        QCOMPARE(coupon.value("conF_NO").toString(), QString());
+    }
+
+    void aDuplicateOrderNumberIsBookedOnce() {
+        const QString hp = registerMember(QStringLiteral("01070707070"));
+        const QJsonObject body = grantBody(hp, 2, newOrderNo());
+        QCOMPARE(resultOf(post(QStringLiteral("/api/Stamp/StampSave"), body)), QStringLiteral("0000"));
+        const ApiResponse again = post(QStringLiteral("/api/Stamp/StampSave"), body);
+        QCOMPARE(resultOf(again), QStringLiteral("1103"));
+        QCOMPARE(again.json.value("resultMsg").toString(), QStringLiteral("이미 처리된 주문번호입니다."));
+        const QJsonObject detail = detailOf(hp);
+        QCOMPARE(detail.value("stampLists").toArray().size(), 1);
+        QCOMPARE(detail.value("stampCount").toInt(), 2);
+    }
+
+    void writeRefusals_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("resultCd");
+        QJsonObject otherShop = grantBody(QStringLiteral("01012341234"), 1, newOrderNo());
+        otherShop.insert("branch_id", "0102");
+        QJsonObject unknownMember = grantBody(QStringLiteral("01000000000"), 1, newOrderNo());
+        QJsonObject noStamps = grantBody(QStringLiteral("01012341234"), 0, newOrderNo());
+        QJsonObject goodsDisagree = grantBody(QStringLiteral("01012341234"), 2, newOrderNo());
+        goodsDisagree.insert("total_product_cnt", "3");
+        QJsonObject otherBrand = grantBody(QStringLiteral("01012341234"), 1, newOrderNo());
+        otherBrand.insert("brand_id", "00000001");
+        QJsonObject useElsewhere = grantBody(QStringLiteral("01012341234"), 1, newOrderNo());
+        useElsewhere.insert("branch_id", "0102");
+        useElsewhere.insert("barcode_no", "CP00000000000001");
+        QJsonObject noSuchCoupon = grantBody(QStringLiteral("01012341234"), 1, newOrderNo());
+        noSuchCoupon.insert("barcode_no", "CP00000000000001");
+
+        QTest::newRow("grant for another shop") << "/api/Stamp/StampSave" << otherShop << "1102";
+        QTest::newRow("grant of another brand") << "/api/Stamp/StampSave" << otherBrand << "1101";
+        QTest::newRow("grant to nobody") << "/api/Stamp/StampSave" << unknownMember << "1003";
+        QTest::newRow("grant of no stamps") << "/api/Stamp/StampSave" << noStamps << "1201";
+        QTest::newRow("goods disagree") << "/api/Stamp/StampSave" << goodsDisagree << "1201";
+        QTest::newRow("cancel of no grant") << "/api/Stamp/StampSaveCancel"
+                                            << QJsonObject{{"order_no", "O0101000120000101000000"}, {"conf_no", ""}}
+                                            << "1202";
+        QTest::newRow("use for another shop") << "/api/Coupon/CouponUse" << useElsewhere << "1102";
+        QTest::newRow("use of no coupon") << "/api/Coupon/CouponUse" << noSuchCoupon << "1301";
+        QTest::newRow("cancel of no use") << "/api/Coupon/CouponUseCancel"
+                                          << QJsonObject{{"order_no", ""}, {"conf_no", "CF000"}} << "1305";
+    }
+
+    void writeRefusals() {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, resultCd);
+        const QJsonObject before = detailOf(QStringLiteral("01012341234"));
+        const ApiResponse response = post(path, body);
+        QCOMPARE(response.status, 200);
+        QCOMPARE(resultOf(response), resultCd);
+        static const QRegularExpression hangul(QStringLiteral("[가-힣]"));
+        QVERIFY(hangul.match(response.json.value("resultMsg").toString()).hasMatch());
+        const QJsonObject after = detailOf(QStringLiteral("01012341234"));
+        QCOMPARE(after.value("stampLists"), before.value("stampLists"));
+        QCOMPARE(after.value("couponLists"), before.value("couponLists"));
+    }
+
+    void malformedRequestsAreRefusedCleanly_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("resultCd");
+        QTest::newRow("not JSON") << "/api/Member/SearchMember" << QByteArray("{\"hp\":") << 400 << "8400";
+        QTest::newRow("an array") << "/api/Member/SearchMember" << QByteArray("[\"1234\"]") << 400 << "8400";
+        QTest::newRow("empty body") << "/api/Stamp/StampSave" << QByteArray() << 400 << "8400";
+        QTest::newRow("number for text") << "/api/Member/SearchMember" << QByteArray(R"({"hp":1234})") << 400
+                                         << "8400";
+        QTest::newRow("goods not a list") << "/api/Stamp/StampSave"
+                                          << QByteArray(R"({"brand_id":"00000002","branch_id":"0101","order_no":"O1",)"
+                                                        R"("hp":"01012341234","total_product_cnt":"1","goods":"x"})")
+                                          << 400 << "8400";
+        QTest::newRow("detail without serial") << "/api/Member/MemberDetailInfo"
+                                               << QByteArray(R"({"hp":"01012341234"})") << 400 << "8400";
+        QTest::newRow("detail of nobody") << "/api/Member/MemberDetailInfo"
+                                          << QByteArray(R"({"hp":"01012341234","mbrsn":"99999"})") << 404 << "1003";
+        QByteArray oversized = "{\"hp\":\"1234\",\"pad\":\"" + QByteArray(70 * 1024, 'x') + "\"}";
+        QTest::newRow("over 64 KiB") << "/api/Member/SearchMember" << oversized << 413 << "8413";
+        QTest::newRow("unknown path") << "/api/Member/Delete" << QByteArray("{}") << 404 << "8404";
+        QTest::newRow("version call by POST") << "/api/Agent/GetAgentVersionInfo" << QByteArray("{}") << 405
+                                              << "8405";
+    }
+
+    void malformedRequestsAreRefusedCleanly() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, resultCd);
+        const ApiResponse response = m_client->post(path, body, m_token);
+        QCOMPARE(response.status, status);
+        QCOMPARE(response.contentType, QByteArrayLiteral("application/json; charset=utf-8"));
+        QCOMPARE(resultOf(response), resultCd);
+        QVERIFY(!response.json.value("resultMsg").toString().isEmpty());
+        QCOMPARE(search(QStringLiteral("1234")).status, 200); // still serving
+    }
+
+    void aBodyTooLargeIsRefusedFromItsHead_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::newRow("ten megabytes announced") << QByteArray("Content-Length: 10485760\r\n")
+                                                 << QByteArray("HTTP/1.1 413");
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n") << QByteArray("HTTP/1.1 411");
+        QTest::newRow("oversized head") << QByteArray("X-Padding: ") + QByteArray(20 * 1024, 'x') + "\r\n"
+                                        << QByteArray("HTTP/1.1 431");
+    }
+
+    void aBodyTooLargeIsRefusedFromItsHead() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, statusLine);
+        QTcpSocket socket;
+        socket.connectToHost(m_backoffice->baseUrl().host(), quint16(m_backoffice->baseUrl().port()));
+        QVERIFY(socket.waitForConnected(10000));
+        // Only the head is sent: the answer must not wait for a body that never comes.
+        socket.write("POST /api/Member/SearchMember HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+                     head + "\r\n");
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("}"), 10000);
+        QVERIFY2(answer.startsWith(statusLine), answer.constData());
+        QVERIFY(answer.contains("application/json"));
+        QVERIFY(answer.contains("\"resultCd\""));
+        QCOMPARE(search(QStringLiteral("1234")).status, 200);
+    }
+
+    void versionCall_data() {
+        QTest::addColumn<QString>("agent");
+        QTest::addColumn<QString>("resultCd");
+        QTest::newRow("windows agent") << "windows_agent" << "0000";
+        QTest::newRow("unknown agent") << "mac_agent" << "1501";
+    }
+
+    void versionCall() {
+        QFETCH(QString, agent);
+        QFETCH(QString, resultCd);
+        const ApiResponse response = m_client->get(QStringLiteral("/api/Agent/GetAgentVersionInfo?agent_nm=") + agent);
+        QCOMPARE(response.status, 200);
+        QCOMPARE(resultOf(response), resultCd);
+        QCOMPARE(response.json.value("agentNm").toString(), agent);
+        if (resultCd == QLatin1String("0000")) {
+            QCOMPARE(response.json.value("latestVer").toString(), QStringLiteral("2.0.2"));
+            QCOMPARE(response.json.value("downloadUrl").toString(),
+                     QStringLiteral("https://example.com/stampdesk-setup.exe"));
+        }
+    }
+
+    void theLogHasOneLinePerRequestAndNoSecrets() {
+        m_client->signIn(BackofficeProcess::demoUserId(), BackofficeProcess::demoPassword());
+        search(QStringLiteral("7q7q"));
+        QTRY_VERIFY(m_backoffice->output().contains(QStringLiteral("POST /api/Member/SearchMember 200")));
+        const QString output = m_backoffice->output();
+        static const QRegularExpression requestLine(QStringLiteral("^POST /api/Auth/GetToken 200 \\d+ ms$"),
+                                                    QRegularExpression::MultilineOption);
+        QVERIFY(requestLine.match(output).hasMatch());
+        QVERIFY(!output.contains(BackofficeProcess::demoPassword()));
+        QVERIFY(!output.contains(m_token.section(QLatin1Char('.'), 2)));
+        QVERIFY(!output.contains(QStringLiteral("7q7q"))); // no bodies
+        QVERIFY(!output.contains(QString::fromLatin1(signingKey)));
+    }
+
+private:
+    ApiResponse post(const QString& path, const QJsonObject& body) { return m_client->post(path, body, m_token); }
+
+    ApiResponse search(const QString& digits, const QString& token = {}) {
+        return m_client->post(QStringLiteral("/api/Member/SearchMember"), QJsonObject{{"hp", digits}, {"mbrSn", ""}},
+                              token.isEmpty() ? m_token : token);
+    }
+
+    QJsonObject detailOf(const QString& hp) {
+        const QJsonArray rows = search(hp.right(4)).json.value("memberInfos").toArray();
+        for (const QJsonValue& row : rows) {
+            if (row.toObject().value("cell").toString() == hp) {
+                const ApiResponse response =
+                    post(QStringLiteral("/api/Member/MemberDetailInfo"),
+                         QJsonObject{{"hp", hp}, {"mbrsn", row.toObject().value("mbrSn")}});
+                if (response.status == 200)
+                    return response.json;
+            }
+        }
+        return {};
+    }
+
+    QString registerMember(const QString& hp) {
+        post(QStringLiteral("/api/Member/AddTempMember"), QJsonObject{{"hp", hp}, {"joinType", "PC"}});
+        return hp;
+    }
+
+    static QString resultOf(const ApiResponse& response) { return response.json.value("resultCd").toString(); }
+
+    // Order numbers as the counter makes them, one second apart so that none repeats.
+    QString newOrderNo() {
+        const QDateTime at = QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).addSecs(++m_orders);
+        return QStringLiteral("O0101") + QStringLiteral("0001") + at.toString(QStringLiteral("yyyyMMddHHmmss"));
+    }
+
+    // The grant body exactly as the counter program sends it.
+    static QJsonObject grantBody(const QString& hp, int count, const QString& orderNo) {
+        return QJsonObject{
+            {"brand_id", brandId},
+            {"branch_id", BackofficeProcess::demoShopCd()},
+            {"pos_no", "0001"},
+            {"order_no", orderNo},
+            {"conf_no", ""},
+            {"barcode_no", ""},
+            {"hp", hp},
+            {"total_product_cnt", QString::number(count)},
+            {"total_price", "0"},
+            {"goods", QJsonArray{QJsonObject{{"no", 0},
+                                             {"code", "99990001"},
+                                             {"name", "스탬프적립상품"},
+                                             {"price", 0},
+                                             {"count", count},
+                                             {"totalprice", 0}}}},
+        };
+    }
+
+    QTemporaryDir m_keyDir;
+    QString m_keyFile;
+    std::unique_ptr<BackofficeProcess> m_backoffice;
+    std::unique_ptr<ApiClient> m_client;
+    QString m_token;
+    int m_orders = 0;
+};
+
+STAMPDESK_TEST_MAIN(BackofficeApiTest)
+#include "backoffice_api_test.moc"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/platform/version_query.h"
+#include "app/providers/provider_container.h"
+#include "support/fake_clock.h"
+#include "support/memory_store.h"
+#include "support/test_tokens.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+// A container over a memory store and a standing clock, for tests that build screens. Its HTTP
+// clients point at `baseUrl` (by default a loopback port nothing listens on).
+struct AppFixture {
+    std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
+    std::shared_ptr<FakeClock> clock =
+        std::make_shared<FakeClock>(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+
+    std::unique_ptr<ProviderContainer> makeContainer(QUrl baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"))) {
+        ProviderOverrides overrides;
+        overrides.store = store;
+        overrides.clock = clock;
+        HttpClientConfig config = HttpClientConfig::defaults();
+        config.baseUrl = baseUrl;
+        // Short limits keep a stalled answer from holding a test up; the defaults are tested
+        // with the client itself.
+        config.connectTimeout = std::chrono::milliseconds(1000);
+        config.receiveTimeout = std::chrono::milliseconds(1000);
+        overrides.httpConfig = config;
+        overrides.versionQuery = std::make_shared<VersionQuery>([] { return std::optional<QString>("2.0.1+2"); });
+        return std::make_unique<ProviderContainer>(std::move(overrides));
+    }
+
+    // A token for shop S001 that expires an hour after the fixture's clock.
+    static QString validToken(const nlohmann::json& extraClaims = nlohmann::json::object()) {
+        nlohmann::json payload = {{"userid", "staff01"},
+                                  {"shopcd", "S001"},
+                                  {"shopnm", "강남점"},
+                                  {TestTokens::kExpirationClaim, "2026-03-01T10:00:00Z"}};
+        payload.update(extraClaims);
+        return TestTokens::fromPayload(payload);
+    }
+
+    void storeSession(const QString& token, const QString& userid = QStringLiteral("staff01")) {
+        store->setValue(QStringLiteral("jwt_token"), token);
+        store->setValue(QStringLiteral("user_id"), userid);
+    }
+};

@@ -1,0 +1,107 @@
+#include "support/backoffice_process.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int stopTimeoutMs = 10000;
+// What a test may want to read back; older output is dropped.
+constexpr qsizetype outputLimit = 1024 * 1024;
+
+} // namespace
+
+BackofficeProcess::BackofficeProcess()
+    : BackofficeProcess(Options{}) {}
+
+BackofficeProcess::BackofficeProcess(Options options)
+    : m_options(std::move(options)) {
+    if (m_options.dataDir.isEmpty())
+        m_tempDir = std::make_unique<QTemporaryDir>();
+}
+
+BackofficeProcess::~BackofficeProcess() { stop(); }
+
+QString BackofficeProcess::executablePath() { return QStringLiteral(STAMPDESK_BACKOFFICE_EXE); }
+
+QString BackofficeProcess::dataDir() const { return m_tempDir ? m_tempDir->path() : m_options.dataDir; }
+
+QString BackofficeProcess::output() const { return QString::fromUtf8(m_output); }
+
+bool BackofficeProcess::isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
+
+void BackofficeProcess::collectOutput() {
+    m_output += m_process->readAll();
+    if (m_output.size() > outputLimit)
+        m_output.remove(0, m_output.size() - outputLimit);
+}
+
+bool BackofficeProcess::start() {
+    stop();
+    m_error.clear();
+    m_baseUrl.clear();
+    m_output.clear();
+    if (m_tempDir && !m_tempDir->isValid()) {
+        m_error = QStringLiteral("no temporary folder for the back office's data");
+        return false;
+    }
+
+    QStringList arguments{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                          QStringLiteral("0"), QStringLiteral("--data"), dataDir(),
+                          QStringLiteral("--pbkdf2-iterations"), QStringLiteral("1000")};
+    if (m_options.seedDemo)
+        arguments << QStringLiteral("--seed") << QStringLiteral("demo");
+    arguments << m_options.extraArguments;
+
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // The back office logs a line per request; reading it whenever the test's event loop runs keeps the
+    // pipe from filling up and stalling the server.
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, m_process.get(),
+                     [this] { collectOutput(); });
+    m_process->start(executablePath(), arguments);
+    if (!m_process->waitForStarted(stopTimeoutMs)) {
+        m_error = QStringLiteral("cannot start %1: %2").arg(executablePath(), m_process->errorString());
+        return false;
+    }
+
+    static const QRegularExpression listening(QStringLiteral("listening on (https?://\\S+)"));
+    const QDeadlineTimer deadline(m_options.startTimeout);
+    while (!deadline.hasExpired()) {
+        const auto match = listening.match(output());
+        if (match.hasMatch()) {
+            m_baseUrl = QUrl(match.captured(1));
+            return true;
+        }
+        if (m_process->state() == QProcess::NotRunning) {
+            collectOutput();
+            m_error = QStringLiteral("the back office exited (code %1): %2")
+                          .arg(m_process->exitCode())
+                          .arg(output().trimmed());
+            return false;
+        }
+        m_process->waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
+        collectOutput();
+    }
+    m_error = QStringLiteral("the back office did not listen within %1 ms: %2")
+                  .arg(m_options.startTimeout.count())
+                  .arg(output().trimmed());
+    stop();
+    return false;
+}
+
+void BackofficeProcess::stop() {
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(stopTimeoutMs)) {
+            m_process->kill();
+            m_process->waitForFinished(stopTimeoutMs);
+        }
+    }
+    collectOutput();
+    m_process.reset();
+}

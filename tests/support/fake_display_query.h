@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/platform/display_query.h"
+
+#include <QStringList>
+
+// Displays and a cursor as arranged; calls() records the queries in order.
+class FakeDisplayQuery final : public DisplayQuery {
+public:
+    DisplayInfo primaryDisplay() const override;
+    QList<DisplayInfo> allDisplays() const override;
+    QPointF cursorPosition() const override;
+
+    QStringList calls() const { return m_calls; }
+
+    DisplayInfo primary{.id = QStringLiteral("1"),
+                        .name = QStringLiteral("Primary"),
+                        .size = QSizeF(1920, 1080),
+                        .visiblePosition = QPointF(0, 0),
+                        .visibleSize = QSizeF(1920, 1040),
+                        .scaleFactor = 1.0};
+    QList<DisplayInfo> displays{primary};
+    QPointF cursor{100, 100};
+
+private:
+    mutable QStringList m_calls;
+};

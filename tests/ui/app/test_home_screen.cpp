@@ -1,0 +1,109 @@
+#include "app/providers/auth_notifier.h"
+#include "app/screens/dashboard_screen.h"
+#include "app/screens/home_screen.h"
+#include "app/screens/home_screen_state.h"
+#include "app/screens/member_search_screen.h"
+#include "support/app_fixture.h"
+#include "support/test_main.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+class TestHomeScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void badge_data() {
+        QTest::addColumn<QString>("shopnm"); // "-" leaves the claim out
+        QTest::addColumn<QString>("shopcd");
+        QTest::addColumn<QString>("badge"); // "-" for no badge
+
+        QTest::newRow("name and code") << "강남점" << "S001" << "강남점 (S001)";
+        QTest::newRow("name only") << "강남점" << "-" << "강남점 ()";
+        QTest::newRow("code only") << "-" << "S001" << " (S001)";
+        QTest::newRow("neither") << "-" << "-" << "-";
+    }
+    void badge() {
+        QFETCH(QString, shopnm);
+        QFETCH(QString, shopcd);
+        QFETCH(QString, badge);
+        nlohmann::json payload = {{"userid", "staff01"}};
+        if (shopnm != "-") {
+            payload["shopnm"] = shopnm.toStdString();
+        }
+        if (shopcd != "-") {
+            payload["shopcd"] = shopcd.toStdString();
+        }
+        AppFixture fixture;
+        fixture.storeSession(TestTokens::fromPayload(payload));
+        auto container = fixture.makeContainer();
+        QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated);
+
+        HomeScreen home(*container);
+        home.show();
+        auto* badgeFrame = home.findChild<QWidget*>(QStringLiteral("shopBadge"));
+        auto* badgeText = home.findChild<QLabel*>(QStringLiteral("shopBadgeText"));
+        QVERIFY(badgeFrame && badgeText);
+        QCOMPARE(badgeFrame->isVisible(), badge != "-");
+        if (badge != "-") {
+            QCOMPARE(badgeText->text(), badge);
+        }
+    }
+
+    void dashboardShowsTheInstalledVersion() {
+        AppFixture fixture;
+        auto container = fixture.makeContainer();
+        HomeScreen home(*container);
+        home.show();
+        QVERIFY(qobject_cast<DashboardScreen*>(home.currentDestination()));
+        auto* version = home.findChild<QLabel*>(QStringLiteral("versionLine"));
+        QVERIFY(version);
+        QCOMPARE(version->text(), QStringLiteral("v2.0.1"));
+        QVERIFY(home.findChild<QLabel*>(QStringLiteral("dashboardHeading"))->text() == QStringLiteral("준비 완료"));
+    }
+
+    void railSwitchesAndDiscardsDestinations() {
+        AppFixture fixture;
+        auto container = fixture.makeContainer();
+        HomeScreen home(*container);
+        home.show();
+        auto* search = home.findChild<QAbstractButton*>(QStringLiteral("navDestination1"));
+        auto* dashboard = home.findChild<QAbstractButton*>(QStringLiteral("navDestination0"));
+        QVERIFY(search && dashboard);
+        QCOMPARE(search->accessibleName(), QStringLiteral("회원검색"));
+
+        QTest::mouseClick(search, Qt::LeftButton);
+        QPointer<QWidget> first = home.currentDestination();
+        QVERIFY(qobject_cast<MemberSearchScreen*>(first));
+        QTest::mouseClick(dashboard, Qt::LeftButton);
+        QVERIFY(qobject_cast<DashboardScreen*>(home.currentDestination()));
+        QTest::mouseClick(search, Qt::LeftButton);
+        QVERIFY(qobject_cast<MemberSearchScreen*>(home.currentDestination()));
+        QTRY_VERIFY(first.isNull()); // a new screen, the old one is gone
+    }
+
+    // After a registration the search destination gets the number's last four digits, once.
+    void registrationHandsOverTheDigitsOnce() {
+        AppFixture fixture;
+        auto container = fixture.makeContainer();
+        HomeScreen home(*container);
+        home.show();
+        home.state()->select(HomeScreenState::memberRegistration);
+
+        home.state()->onRegistered(QStringLiteral("01012345678"));
+        auto* search = qobject_cast<MemberSearchScreen*>(home.currentDestination());
+        QVERIFY(search);
+        QCOMPARE(search->initialDigits(), std::optional<QString>("5678"));
+        QCOMPARE(home.state()->selectedIndex(), int(HomeScreenState::memberSearch));
+        QTRY_VERIFY(!home.state()->searchInitialDigits().has_value());
+
+        home.state()->select(HomeScreenState::dashboard);
+        home.state()->select(HomeScreenState::memberSearch);
+        search = qobject_cast<MemberSearchScreen*>(home.currentDestination());
+        QVERIFY(search);
+        QVERIFY(!search->initialDigits().has_value());
+    }
+};
+
+STAMPDESK_APP_TEST_MAIN(TestHomeScreen)
+#include "test_home_screen.moc"

@@ -1,0 +1,111 @@
+#include "toolkit/snack_bar_host.h"
+
+#include "support/test_main.h"
+
+#include <QLabel>
+#include <QObject>
+#include <QSignalSpy>
+
+class SnackBarHostTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showDisplaysMessageAtBottomCentre();
+    void hidesAfterDuration();
+    void newMessageReplacesCurrent();
+    void followsWindowResize();
+    void longMessageWrapsInsideWindow();
+    void staysAboveWidgetsAddedLater();
+
+private:
+    QLabel* text() const { return m_host->findChild<QLabel*>(QStringLiteral("snackBarText")); }
+
+    QWidget* m_window = nullptr;
+    SnackBarHost* m_host = nullptr;
+};
+
+void SnackBarHostTest::init() {
+    m_window = new QWidget;
+    m_window->resize(800, 600);
+    m_host = new SnackBarHost(m_window);
+    m_window->show();
+}
+
+void SnackBarHostTest::cleanup() {
+    delete m_window;
+    m_window = nullptr;
+}
+
+void SnackBarHostTest::showDisplaysMessageAtBottomCentre() {
+    QVERIFY(!m_host->isVisible());
+    QSignalSpy shown(m_host, &SnackBarHost::shown);
+    m_host->show(QStringLiteral("저장했습니다"));
+    QVERIFY(m_host->isVisible());
+    QVERIFY(m_host->isShowing());
+    QCOMPARE(m_host->currentMessage(), QStringLiteral("저장했습니다"));
+    QCOMPARE(text()->text(), QStringLiteral("저장했습니다"));
+    QVERIFY(text()->isVisible());
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).toString(), QStringLiteral("저장했습니다"));
+    const QRect bar = m_host->geometry();
+    QCOMPARE(bar.center().x(), m_window->rect().center().x());
+    QVERIFY(bar.bottom() < m_window->height() && bar.bottom() > m_window->height() - 40);
+    QVERIFY(m_host->rect().contains(text()->geometry()));
+}
+
+void SnackBarHostTest::hidesAfterDuration() {
+    QCOMPARE(m_host->duration(), 4000);
+    m_host->setDuration(50);
+    QSignalSpy dismissed(m_host, &SnackBarHost::dismissed);
+    m_host->show(QStringLiteral("처리했습니다"));
+    QVERIFY(m_host->isVisible());
+    QTRY_VERIFY(!m_host->isVisible());
+    QVERIFY(!m_host->isShowing());
+    QVERIFY(m_host->currentMessage().isEmpty());
+    QCOMPARE(dismissed.count(), 1);
+}
+
+void SnackBarHostTest::newMessageReplacesCurrent() {
+    QSignalSpy shown(m_host, &SnackBarHost::shown);
+    m_host->show(QStringLiteral("첫 번째"));
+    m_host->show(QStringLiteral("두 번째 메시지"));
+    QCOMPARE(shown.count(), 2);
+    QCOMPARE(m_host->currentMessage(), QStringLiteral("두 번째 메시지"));
+    QCOMPARE(text()->text(), QStringLiteral("두 번째 메시지"));
+    QCOMPARE(m_window->findChildren<SnackBarHost*>().size(), 1);
+    QVERIFY(m_host->isVisible());
+}
+
+void SnackBarHostTest::followsWindowResize() {
+    m_host->show(QStringLiteral("크기 변경"));
+    const int height = m_host->height();
+    m_window->resize(1000, 700);
+    QTRY_COMPARE(m_host->geometry().center().x(), m_window->rect().center().x());
+    QVERIFY(m_host->geometry().bottom() > 700 - 40);
+    QCOMPARE(m_host->height(), height);
+}
+
+void SnackBarHostTest::longMessageWrapsInsideWindow() {
+    m_window->resize(360, 600);
+    const QString message = QStringLiteral("아주 긴 메시지입니다. ").repeated(12);
+    m_host->show(message);
+    QVERIFY(m_host->geometry().left() >= 0);
+    QVERIFY(m_host->geometry().right() < m_window->width());
+    QVERIFY(m_host->height() > 2 * text()->fontMetrics().height());
+    QVERIFY(text()->height() >= text()->heightForWidth(text()->width()));
+}
+
+void SnackBarHostTest::staysAboveWidgetsAddedLater() {
+    m_host->show(QStringLiteral("위에 표시"));
+    auto* screen = new QWidget(m_window);
+    screen->setGeometry(m_window->rect());
+    screen->show();
+    // Direct children are listed bottom to top.
+    const QList<QWidget*> stacking = m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(stacking.last(), m_host);
+}
+
+STAMPDESK_TEST_MAIN(SnackBarHostTest)
+#include "tst_snack_bar_host.moc"

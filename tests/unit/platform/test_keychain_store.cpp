@@ -1,0 +1,89 @@
+#include "app/platform/keychain_store.h"
+
+#include "support/task_outcome.h"
+#include "support/test_main.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+using namespace std::chrono_literals;
+using OptionalText = std::optional<QString>;
+
+namespace {
+
+template <typename T> std::shared_ptr<TaskOutcome<T>> finish(QCoro::Task<T> task) {
+    auto outcome = startTask(std::move(task));
+    // The store's own limit ends every operation; this only keeps a broken build from hanging.
+    if (!QTest::qWaitFor([&outcome] { return outcome->done; }, 10000)) {
+        qFatal("keychain operation neither answered nor timed out");
+    }
+    return outcome;
+}
+
+} // namespace
+
+// Runs against the real keychain of the session (Secret Service on Linux) under a service name of
+// its own, so the program's own entries are never touched.
+class TestKeychainStore : public QObject {
+    Q_OBJECT
+private:
+    const QString m_service = QStringLiteral("stampdesk-test-%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<KeychainStore> m_store;
+
+private slots:
+    void initTestCase() {
+#ifdef Q_OS_LINUX
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            QSKIP("No D-Bus session (DBUS_SESSION_BUS_ADDRESS is unset), so no Secret Service to test "
+                  "against; run inside dbus-run-session with an unlocked gnome-keyring");
+        }
+#endif
+        m_store = std::make_unique<KeychainStore>(m_service, 3s);
+        auto probe = finish(m_store->write(QStringLiteral("probe"), QStringLiteral("1")));
+        if (probe->error) {
+            QSKIP(qPrintable(QStringLiteral("The keychain cannot be written here (%1); "
+                                            "run inside dbus-run-session with an unlocked gnome-keyring")
+                                 .arg(probe->errorText())));
+        }
+        QCOMPARE(finish(m_store->remove(QStringLiteral("probe")))->errorText(), QString());
+    }
+
+    void roundTrip() {
+        const QString key = QStringLiteral("jwt_token");
+        const QString value = QStringLiteral("header.payload.signature 토큰");
+
+        QCOMPARE(finish(m_store->write(key, value))->errorText(), QString());
+        auto read = finish(m_store->read(key));
+        QCOMPARE(read->errorText(), QString());
+        QCOMPARE(read->value, std::optional<OptionalText>(value));
+
+        QCOMPARE(finish(m_store->write(key, QStringLiteral("replaced")))->errorText(), QString());
+        QCOMPARE(finish(m_store->read(key))->value, std::optional<OptionalText>(QStringLiteral("replaced")));
+
+        QCOMPARE(finish(m_store->remove(key))->errorText(), QString());
+        auto absent = finish(m_store->read(key));
+        QCOMPARE(absent->errorText(), QString());
+        QCOMPARE(absent->value, std::optional<OptionalText>(OptionalText()));
+    }
+
+    void absentKey() {
+        auto read = finish(m_store->read(QStringLiteral("never_written")));
+        QCOMPARE(read->errorText(), QString());
+        QCOMPARE(read->value, std::optional<OptionalText>(OptionalText()));
+        QCOMPARE(finish(m_store->remove(QStringLiteral("never_written")))->errorText(), QString());
+    }
+
+    void storeMayGoBeforeItsAnswer() {
+        auto store = std::make_unique<KeychainStore>(m_service, 3s);
+        auto write = startTask(store->write(QStringLiteral("user_id"), QStringLiteral("counter1")));
+        store.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(write->done, 10000);
+        QCOMPARE(write->errorText(), QString());
+        QCOMPARE(finish(m_store->read(QStringLiteral("user_id")))->value,
+                 std::optional<OptionalText>(QStringLiteral("counter1")));
+        finish(m_store->remove(QStringLiteral("user_id")));
+    }
+};
+
+STAMPDESK_TEST_MAIN(TestKeychainStore)
+#include "test_keychain_store.moc"
