@@ -15,9 +15,13 @@
 #include <QVBoxLayout>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void initAssets() { Q_INIT_RESOURCE(assets); }
+static void initAssets() {
+    Q_INIT_RESOURCE(assets);
+}
 
-void initStampdeskResources() { initAssets(); }
+void initStampdeskResources() {
+    initAssets();
+}
 
 QCoro::Task<void> stampdeskMain(QWidget* window) {
     registerFonts(appFontsDir());

@@ -9,7 +9,9 @@ namespace {
 
 const QString lapsedMarker = QStringLiteral("기한 만료");
 
-QString yesNo(bool value) { return value ? QStringLiteral("Y") : QStringLiteral("N"); }
+QString yesNo(bool value) {
+    return value ? QStringLiteral("Y") : QStringLiteral("N");
+}
 
 } // namespace
 

@@ -35,11 +35,17 @@ bool optionalText(const QJsonObject& body, const char* key, QString* out = nullp
     return true;
 }
 
-QString text(const QJsonObject& body, const char* key) { return body.value(QLatin1String(key)).toString(); }
+QString text(const QJsonObject& body, const char* key) {
+    return body.value(QLatin1String(key)).toString();
+}
 
-Actor actorOf(const ApiRequest& request) { return Actor{request.session->userId, request.session->shopCd}; }
+Actor actorOf(const ApiRequest& request) {
+    return Actor{request.session->userId, request.session->shopCd};
+}
 
-ApiReply badRequest() { return BackofficeApi::refusal(400, ResultCode::BadRequest); }
+ApiReply badRequest() {
+    return BackofficeApi::refusal(400, ResultCode::BadRequest);
+}
 
 ApiReply fromOutcome(const LedgerOutcome& outcome, const char* numberKey) {
     QJsonObject body = ApiJson::envelope(outcome.code);
@@ -88,7 +94,9 @@ BackofficeApi::BackofficeApi(BackofficeStore& store, StampLedger& ledger, const 
     , m_version(std::move(version))
     , m_decoyHash(hasher.hash(QStringLiteral("decoy"))) {}
 
-ApiReply BackofficeApi::refusal(int status, ResultCode code) { return ApiReply{status, ApiJson::envelope(code)}; }
+ApiReply BackofficeApi::refusal(int status, ResultCode code) {
+    return ApiReply{status, ApiJson::envelope(code)};
+}
 
 std::optional<StaffSession> BackofficeApi::authenticate(const QByteArray& authorization,
                                                         const QDateTime& now) const {
@@ -110,8 +118,8 @@ ApiReply BackofficeApi::getToken(const ApiRequest& request) {
         return badRequest();
     const QString userId = text(request.body, "userid");
     const auto staff = m_store.staff(userId);
-    const bool passwordMatches = PasswordHasher::verify(text(request.body, "password"),
-                                                        staff ? staff->passwordHash : m_decoyHash);
+    const bool passwordMatches =
+        PasswordHasher::verify(text(request.body, "password"), staff ? staff->passwordHash : m_decoyHash);
     if (!staff || !passwordMatches)
         return refusal(401, ResultCode::BadCredentials);
     const auto shop = m_store.shop(staff->shopCd);
@@ -149,7 +157,8 @@ ApiReply BackofficeApi::searchMember(const ApiRequest& request) {
 ApiReply BackofficeApi::memberDetailInfo(const ApiRequest& request) {
     if (!hasTextMembers(request.body, {"hp", "mbrsn"}))
         return badRequest();
-    const auto detail = m_ledger.memberDetail(text(request.body, "hp"), text(request.body, "mbrsn"), request.now);
+    const auto detail =
+        m_ledger.memberDetail(text(request.body, "hp"), text(request.body, "mbrsn"), request.now);
     if (!detail)
         return refusal(404, ResultCode::MemberNotFound);
     return ApiReply{200, ApiJson::memberDetail(*detail, request.now)};

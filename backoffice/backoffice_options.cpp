@@ -11,7 +11,9 @@ namespace {
 
 const QString demoPasswordVariable = QStringLiteral("STAMPDESK_BACKOFFICE_DEMO_PASSWORD");
 
-ParsedOptions failure(const QString& message) { return ParsedOptions{std::nullopt, message, true}; }
+ParsedOptions failure(const QString& message) {
+    return ParsedOptions{std::nullopt, message, true};
+}
 
 // A whole number within [minimum, maximum], or nothing.
 std::optional<int> number(const QString& text, int minimum, int maximum) {
@@ -34,45 +36,49 @@ ParsedOptions parseBackofficeOptions(const QStringList& arguments, const QProces
     const QCommandLineOption host(QStringLiteral("host"),
                                   QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                   QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one (default 18080)."),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port; 0 picks a free one (default 18080)."),
                                   QStringLiteral("port"), QStringLiteral("18080"));
-    const QCommandLineOption data(QStringLiteral("data"),
-                                  QStringLiteral("Data folder with the database and the signing key (default: the "
-                                                 "per-user data location)."),
-                                  QStringLiteral("dir"));
-    const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Add the demo shop, account and members (\"demo\"); safe to repeat."),
-                                  QStringLiteral("name"));
-    const QCommandLineOption latest(QStringLiteral("latest-version"),
-                                    QStringLiteral("Latest agent version the version call answers (default %1).")
-                                        .arg(QStringLiteral(STAMPDESK_BACKOFFICE_DEFAULT_LATEST_VERSION)),
-                                    QStringLiteral("x.y.z"),
-                                    QStringLiteral(STAMPDESK_BACKOFFICE_DEFAULT_LATEST_VERSION));
-    const QCommandLineOption download(QStringLiteral("download-url"),
-                                      QStringLiteral("Download address the version call answers."),
-                                      QStringLiteral("url"),
-                                      QStringLiteral("https://downloads.example.com/stampdesk/stampdesk-setup.exe"));
+    const QCommandLineOption data(
+        QStringLiteral("data"),
+        QStringLiteral("Data folder with the database and the signing key (default: the "
+                       "per-user data location)."),
+        QStringLiteral("dir"));
+    const QCommandLineOption seed(
+        QStringLiteral("seed"),
+        QStringLiteral("Add the demo shop, account and members (\"demo\"); safe to repeat."),
+        QStringLiteral("name"));
+    const QCommandLineOption latest(
+        QStringLiteral("latest-version"),
+        QStringLiteral("Latest agent version the version call answers (default %1).")
+            .arg(QStringLiteral(STAMPDESK_BACKOFFICE_DEFAULT_LATEST_VERSION)),
+        QStringLiteral("x.y.z"), QStringLiteral(STAMPDESK_BACKOFFICE_DEFAULT_LATEST_VERSION));
+    const QCommandLineOption download(
+        QStringLiteral("download-url"), QStringLiteral("Download address the version call answers."),
+        QStringLiteral("url"), QStringLiteral("https://downloads.example.com/stampdesk/stampdesk-setup.exe"));
     const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
                                      QStringLiteral("PEM certificate (chain): serve HTTPS; needs --tls-key."),
                                      QStringLiteral("file"));
-    const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption signingKey(QStringLiteral("signing-key-file"),
-                                        QStringLiteral("Token signing key file (mode 0600, at least 32 bytes); "
-                                                       "default signing.key in the data folder, created on first "
-                                                       "start."),
-                                        QStringLiteral("file"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+                                    QStringLiteral("PEM private key of --tls-cert."), QStringLiteral("file"));
+    const QCommandLineOption signingKey(
+        QStringLiteral("signing-key-file"),
+        QStringLiteral("Token signing key file (mode 0600, at least 32 bytes); "
+                       "default signing.key in the data folder, created on first "
+                       "start."),
+        QStringLiteral("file"));
     const QCommandLineOption demoPassword(QStringLiteral("demo-password"),
                                           QStringLiteral("Password the demo account gets from --seed demo "
                                                          "(default \"%1\", or $%2).")
                                               .arg(DemoSeed::defaultPassword, demoPasswordVariable),
                                           QStringLiteral("password"));
-    const QCommandLineOption iterations(QStringLiteral("pbkdf2-iterations"),
-                                        QStringLiteral("PBKDF2 iterations for newly stored passwords (default %1, "
-                                                       "at least %2).")
-                                            .arg(PasswordHasher::defaultIterations)
-                                            .arg(PasswordHasher::minimumIterations),
-                                        QStringLiteral("n"), QString::number(PasswordHasher::defaultIterations));
+    const QCommandLineOption iterations(
+        QStringLiteral("pbkdf2-iterations"),
+        QStringLiteral("PBKDF2 iterations for newly stored passwords (default %1, "
+                       "at least %2).")
+            .arg(PasswordHasher::defaultIterations)
+            .arg(PasswordHasher::minimumIterations),
+        QStringLiteral("n"), QString::number(PasswordHasher::defaultIterations));
     const QCommandLineOption lifetime(QStringLiteral("token-lifetime-minutes"),
                                       QStringLiteral("How long a sign-in token is valid (default 720)."),
                                       QStringLiteral("minutes"), QStringLiteral("720"));
@@ -95,7 +101,8 @@ ParsedOptions parseBackofficeOptions(const QStringList& arguments, const QProces
                                  QCoreApplication::applicationVersion(),
                              false};
     if (!parser.positionalArguments().isEmpty())
-        return failure(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().constFirst()));
+        return failure(
+            QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().constFirst()));
 
     BackofficeOptions options;
     options.host = parser.value(host);

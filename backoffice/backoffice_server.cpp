@@ -79,7 +79,8 @@ BackofficeServer::BackofficeServer(BackofficeApi& api, RequestLimits limits, QOb
         });
     }
     m_http.setMissingHandler([](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        const QByteArray body = QJsonDocument(ApiJson::envelope(ResultCode::NotFound)).toJson(QJsonDocument::Compact);
+        const QByteArray body =
+            QJsonDocument(ApiJson::envelope(ResultCode::NotFound)).toJson(QJsonDocument::Compact);
         responder.write(body, jsonType, QHttpServerResponder::StatusCode::NotFound);
         ConsoleOutput::request(methodName(request.method()), request.url().path(), 404, 0);
     });
@@ -115,7 +116,8 @@ ApiReply BackofficeServer::handle(const Route& route, const QHttpServerRequest& 
     apiRequest.now = QDateTime::currentDateTimeUtc();
     try {
         if (route.needsToken) {
-            apiRequest.session = m_api.authenticate(request.value(QByteArrayLiteral("Authorization")), apiRequest.now);
+            apiRequest.session =
+                m_api.authenticate(request.value(QByteArrayLiteral("Authorization")), apiRequest.now);
             if (!apiRequest.session)
                 return BackofficeApi::refusal(401, ResultCode::Unauthorized);
         }
@@ -130,8 +132,8 @@ ApiReply BackofficeServer::handle(const Route& route, const QHttpServerRequest& 
         }
         return (m_api.*route.handler)(apiRequest);
     } catch (const std::exception& e) {
-        ConsoleOutput::error(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(route.path),
-                                                                  QString::fromUtf8(e.what())));
+        ConsoleOutput::error(QStringLiteral("%1 failed: %2")
+                                 .arg(QString::fromLatin1(route.path), QString::fromUtf8(e.what())));
         return BackofficeApi::refusal(500, ResultCode::InternalError);
     }
 }

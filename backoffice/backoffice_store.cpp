@@ -32,8 +32,9 @@ const QStringList schema{
                    "mod_dtime TEXT NOT NULL DEFAULT '', mod_id TEXT NOT NULL DEFAULT '')"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS stamp_grants_by_member ON stamp_grants (mbr_sn, reg_dtime)"),
     // The few grants that still hold usable stamps, so counting them does not walk a long history.
-    QStringLiteral("CREATE INDEX IF NOT EXISTS stamp_grants_with_usable ON stamp_grants (mbr_sn, reg_dtime, idx) "
-                   "WHERE cncl_yn = 'N' AND used_stp < req_stp"),
+    QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS stamp_grants_with_usable ON stamp_grants (mbr_sn, reg_dtime, idx) "
+        "WHERE cncl_yn = 'N' AND used_stp < req_stp"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS coupons (cpn_sn INTEGER PRIMARY KEY AUTOINCREMENT, "
                    "cpn_no TEXT UNIQUE, mbr_sn INTEGER NOT NULL REFERENCES members(mbr_sn), "
                    "cpn_base_sn TEXT NOT NULL, cpn_nm TEXT NOT NULL, guid_txt TEXT NOT NULL, "
@@ -60,7 +61,8 @@ const QString grantColumns = QStringLiteral(
 
 const QString couponColumns = QStringLiteral(
     "cpn_sn, cpn_no, mbr_sn, cpn_base_sn, cpn_nm, guid_txt, cpn_tp, dscnt_sct, dscnt_amt, aval_strt_dt, "
-    "aval_end_dt, cpn_stat, reg_dtime, mod_dtime, trac_no, trade_cnt, if_reg_id, if_memo, ic_reg_id, ic_memo, "
+    "aval_end_dt, cpn_stat, reg_dtime, mod_dtime, trac_no, trade_cnt, if_reg_id, if_memo, ic_reg_id, "
+    "ic_memo, "
     "conf_no, conf_dtime, use_ord_no, use_shop_cd");
 
 const QString memberColumns = QStringLiteral("mbr_sn, hp, join_type, memo, reg_dtime, reg_id");
@@ -71,9 +73,13 @@ QVariant nullIfEmpty(const QString& text) {
 }
 
 // Qt Sql binds a null QString as NULL; the NOT NULL text columns want an empty text instead.
-QVariant text(const QString& value) { return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value); }
+QVariant text(const QString& value) {
+    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+}
 
-QString dateText(const QDate& date) { return date.toString(Qt::ISODate); }
+QString dateText(const QDate& date) {
+    return date.toString(Qt::ISODate);
+}
 
 void execute(QSqlQuery& query) {
     if (!query.exec())
@@ -227,7 +233,8 @@ bool BackofficeStore::open(const QString& path, QString* error) {
 bool BackofficeStore::transaction(const std::function<bool()>& work) {
     const QString savepoint = QStringLiteral("level%1").arg(m_transactionDepth);
     // The outermost level takes the write lock at once, so two writers never deadlock halfway.
-    run(m_transactionDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint);
+    run(m_transactionDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                : QStringLiteral("SAVEPOINT ") + savepoint);
     ++m_transactionDepth;
     const auto undo = [&] {
         --m_transactionDepth;
@@ -275,17 +282,17 @@ QString BackofficeStore::metaValue(const QString& key) const {
 }
 
 void BackofficeStore::setMetaValue(const QString& key, const QString& value) {
-    QSqlQuery query = prepare(QStringLiteral(
-        "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
+    QSqlQuery query = prepare(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) "
+                                             "DO UPDATE SET value = excluded.value"));
     query.addBindValue(text(key));
     query.addBindValue(text(value));
     execute(query);
 }
 
 void BackofficeStore::saveShop(const ShopRow& shop) {
-    QSqlQuery query = prepare(
-        QStringLiteral("INSERT INTO shops (shop_cd, shop_nm, brand_id) VALUES (?, ?, ?) ON CONFLICT (shop_cd) "
-                       "DO UPDATE SET shop_nm = excluded.shop_nm, brand_id = excluded.brand_id"));
+    QSqlQuery query = prepare(QStringLiteral(
+        "INSERT INTO shops (shop_cd, shop_nm, brand_id) VALUES (?, ?, ?) ON CONFLICT (shop_cd) "
+        "DO UPDATE SET shop_nm = excluded.shop_nm, brand_id = excluded.brand_id"));
     query.addBindValue(text(shop.shopCd));
     query.addBindValue(text(shop.shopNm));
     query.addBindValue(text(shop.brandId));
@@ -293,7 +300,8 @@ void BackofficeStore::saveShop(const ShopRow& shop) {
 }
 
 std::optional<ShopRow> BackofficeStore::shop(const QString& shopCd) const {
-    QSqlQuery query = prepare(QStringLiteral("SELECT shop_cd, shop_nm, brand_id FROM shops WHERE shop_cd = ?"));
+    QSqlQuery query =
+        prepare(QStringLiteral("SELECT shop_cd, shop_nm, brand_id FROM shops WHERE shop_cd = ?"));
     query.addBindValue(text(shopCd));
     execute(query);
     if (!query.next())
@@ -312,8 +320,8 @@ void BackofficeStore::saveStaff(const StaffRow& staff) {
 }
 
 std::optional<StaffRow> BackofficeStore::staff(const QString& userId) const {
-    QSqlQuery query =
-        prepare(QStringLiteral("SELECT user_sn, user_id, shop_cd, password_hash FROM staff WHERE user_id = ?"));
+    QSqlQuery query = prepare(
+        QStringLiteral("SELECT user_sn, user_id, shop_cd, password_hash FROM staff WHERE user_id = ?"));
     query.addBindValue(text(userId));
     execute(query);
     if (!query.next())
@@ -381,8 +389,9 @@ qint64 BackofficeStore::insertGrant(const StampGrantRow& grant) {
 }
 
 void BackofficeStore::updateGrant(const StampGrantRow& grant) {
-    QSqlQuery query = prepare(QStringLiteral("UPDATE stamp_grants SET stp_conf_no = ?, used_stp = ?, cncl_yn = ?, "
-                                             "memo = ?, mod_dtime = ?, mod_id = ? WHERE idx = ?"));
+    QSqlQuery query =
+        prepare(QStringLiteral("UPDATE stamp_grants SET stp_conf_no = ?, used_stp = ?, cncl_yn = ?, "
+                               "memo = ?, mod_dtime = ?, mod_id = ? WHERE idx = ?"));
     query.addBindValue(nullIfEmpty(grant.stpConfNo));
     query.addBindValue(grant.usedStp);
     query.addBindValue(text(grant.cnclYn));
@@ -394,13 +403,16 @@ void BackofficeStore::updateGrant(const StampGrantRow& grant) {
 }
 
 std::optional<StampGrantRow> BackofficeStore::oneGrant(const QString& where, const QVariant& value) const {
-    QSqlQuery query = prepare(QStringLiteral("SELECT %1 FROM stamp_grants WHERE %2 = ?").arg(grantColumns, where));
+    QSqlQuery query =
+        prepare(QStringLiteral("SELECT %1 FROM stamp_grants WHERE %2 = ?").arg(grantColumns, where));
     query.addBindValue(value);
     execute(query);
     return query.next() ? std::optional(readGrant(query)) : std::nullopt;
 }
 
-std::optional<StampGrantRow> BackofficeStore::grant(qint64 idx) const { return oneGrant(QStringLiteral("idx"), idx); }
+std::optional<StampGrantRow> BackofficeStore::grant(qint64 idx) const {
+    return oneGrant(QStringLiteral("idx"), idx);
+}
 
 std::optional<StampGrantRow> BackofficeStore::grantByOrderNo(const QString& ordNo) const {
     return oneGrant(QStringLiteral("ord_no"), ordNo);
@@ -449,7 +461,8 @@ qint64 BackofficeStore::insertCoupon(const CouponRow& coupon) {
         "aval_strt_dt, aval_end_dt, cpn_stat, reg_dtime, mod_dtime, trac_no, trade_cnt, if_reg_id, if_memo, "
         "ic_reg_id, ic_memo, conf_no, conf_dtime, use_ord_no, use_shop_cd) VALUES (:cpn_no, :mbr_sn, "
         ":cpn_base_sn, :cpn_nm, :guid_txt, :cpn_tp, :dscnt_sct, :dscnt_amt, :aval_strt_dt, :aval_end_dt, "
-        ":cpn_stat, :reg_dtime, :mod_dtime, :trac_no, :trade_cnt, :if_reg_id, :if_memo, :ic_reg_id, :ic_memo, "
+        ":cpn_stat, :reg_dtime, :mod_dtime, :trac_no, :trade_cnt, :if_reg_id, :if_memo, :ic_reg_id, "
+        ":ic_memo, "
         ":conf_no, :conf_dtime, :use_ord_no, :use_shop_cd)"));
     bindCoupon(query, coupon);
     execute(query);
@@ -458,19 +471,23 @@ qint64 BackofficeStore::insertCoupon(const CouponRow& coupon) {
 
 void BackofficeStore::updateCoupon(const CouponRow& coupon) {
     QSqlQuery query = prepare(QStringLiteral(
-        "UPDATE coupons SET cpn_no = :cpn_no, mbr_sn = :mbr_sn, cpn_base_sn = :cpn_base_sn, cpn_nm = :cpn_nm, "
+        "UPDATE coupons SET cpn_no = :cpn_no, mbr_sn = :mbr_sn, cpn_base_sn = :cpn_base_sn, cpn_nm = "
+        ":cpn_nm, "
         "guid_txt = :guid_txt, cpn_tp = :cpn_tp, dscnt_sct = :dscnt_sct, dscnt_amt = :dscnt_amt, "
-        "aval_strt_dt = :aval_strt_dt, aval_end_dt = :aval_end_dt, cpn_stat = :cpn_stat, reg_dtime = :reg_dtime, "
+        "aval_strt_dt = :aval_strt_dt, aval_end_dt = :aval_end_dt, cpn_stat = :cpn_stat, reg_dtime = "
+        ":reg_dtime, "
         "mod_dtime = :mod_dtime, trac_no = :trac_no, trade_cnt = :trade_cnt, if_reg_id = :if_reg_id, "
         "if_memo = :if_memo, ic_reg_id = :ic_reg_id, ic_memo = :ic_memo, conf_no = :conf_no, "
-        "conf_dtime = :conf_dtime, use_ord_no = :use_ord_no, use_shop_cd = :use_shop_cd WHERE cpn_sn = :cpn_sn"));
+        "conf_dtime = :conf_dtime, use_ord_no = :use_ord_no, use_shop_cd = :use_shop_cd WHERE cpn_sn = "
+        ":cpn_sn"));
     bindCoupon(query, coupon);
     query.bindValue(QStringLiteral(":cpn_sn"), coupon.cpnSn);
     execute(query);
 }
 
 std::optional<CouponRow> BackofficeStore::oneCoupon(const QString& where, const QVariant& value) const {
-    QSqlQuery query = prepare(QStringLiteral("SELECT %1 FROM coupons WHERE %2 = ?").arg(couponColumns, where));
+    QSqlQuery query =
+        prepare(QStringLiteral("SELECT %1 FROM coupons WHERE %2 = ?").arg(couponColumns, where));
     query.addBindValue(value);
     execute(query);
     return query.next() ? std::optional(readCoupon(query)) : std::nullopt;
@@ -514,7 +531,8 @@ int BackofficeStore::usableCoupons(qint64 mbrSn, const QDate& firstUsableEndDate
 }
 
 void BackofficeStore::insertCouponSource(const CouponSourceRow& source) {
-    QSqlQuery query = prepare(QStringLiteral("INSERT INTO coupon_sources (cpn_sn, idx, stamps) VALUES (?, ?, ?)"));
+    QSqlQuery query =
+        prepare(QStringLiteral("INSERT INTO coupon_sources (cpn_sn, idx, stamps) VALUES (?, ?, ?)"));
     query.addBindValue(source.cpnSn);
     query.addBindValue(source.idx);
     query.addBindValue(source.stamps);
@@ -522,15 +540,15 @@ void BackofficeStore::insertCouponSource(const CouponSourceRow& source) {
 }
 
 QList<CouponSourceRow> BackofficeStore::sourcesOfGrant(qint64 idx) const {
-    QSqlQuery query =
-        prepare(QStringLiteral("SELECT cpn_sn, idx, stamps FROM coupon_sources WHERE idx = ? ORDER BY cpn_sn"));
+    QSqlQuery query = prepare(
+        QStringLiteral("SELECT cpn_sn, idx, stamps FROM coupon_sources WHERE idx = ? ORDER BY cpn_sn"));
     query.addBindValue(idx);
     return readSources(query);
 }
 
 QList<CouponSourceRow> BackofficeStore::sourcesOfCoupon(qint64 cpnSn) const {
-    QSqlQuery query =
-        prepare(QStringLiteral("SELECT cpn_sn, idx, stamps FROM coupon_sources WHERE cpn_sn = ? ORDER BY idx"));
+    QSqlQuery query = prepare(
+        QStringLiteral("SELECT cpn_sn, idx, stamps FROM coupon_sources WHERE cpn_sn = ? ORDER BY idx"));
     query.addBindValue(cpnSn);
     return readSources(query);
 }

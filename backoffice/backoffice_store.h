@@ -55,7 +55,7 @@ public:
     std::optional<StampGrantRow> grant(qint64 idx) const;
     std::optional<StampGrantRow> grantByOrderNo(const QString& ordNo) const;
     std::optional<StampGrantRow> grantByConfNo(const QString& stpConfNo) const;
-    QList<StampGrantRow> grantsOfMember(qint64 mbrSn) const;        // newest first
+    QList<StampGrantRow> grantsOfMember(qint64 mbrSn) const;         // newest first
     QList<StampGrantRow> grantsWithUnusedStamps(qint64 mbrSn) const; // oldest first, not cancelled
     int usableStamps(qint64 mbrSn) const;
 

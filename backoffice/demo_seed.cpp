@@ -78,7 +78,9 @@ private:
 };
 
 // The coupon a grant has just issued, if any.
-QString issuedCoupon(const LedgerOutcome& grant) { return grant.issuedCouponNos.value(0); }
+QString issuedCoupon(const LedgerOutcome& grant) {
+    return grant.issuedCouponNos.value(0);
+}
 
 } // namespace
 
@@ -110,8 +112,8 @@ void DemoSeed::addMembers(const QDateTime& now) {
     const bool strict = m_ledger.settings().stampsPerCoupon == defaults.stampsPerCoupon &&
                         m_ledger.settings().couponValidDays == defaults.couponValidDays;
     int index = 0;
-    const auto addMember = [&](const QString& hp, int joinedDaysAgo, const QString& joinType = QStringLiteral("APP"),
-                               const QString& memo = {}) {
+    const auto addMember = [&](const QString& hp, int joinedDaysAgo,
+                               const QString& joinType = QStringLiteral("APP"), const QString& memo = {}) {
         m_store.insertMember(MemberRow{.mbrSn = 0,
                                        .hp = hp,
                                        .joinType = joinType,
@@ -131,15 +133,14 @@ void DemoSeed::addMembers(const QDateTime& now) {
         h.use(issuedCoupon(h.grant(h.moment(68), 6)), h.moment(60));
         h.grant(h.moment(40), 3, QStringLiteral("중복 적립"));
         h.cancelGrant(h.moment(40), h.moment(40, 1));
-        const auto mistake = h.expectOk(
-            m_ledger.issueCoupon(m_store.memberByHp(hp)->mbrSn, {}, office, h.moment(30)));
-        h.expectOk(
-            m_ledger.cancelCouponIssue(mistake.confirmationNo, QStringLiteral("잘못 발급되어 취소"), office,
-                                       h.moment(30, 1)));
+        const auto mistake =
+            h.expectOk(m_ledger.issueCoupon(m_store.memberByHp(hp)->mbrSn, {}, office, h.moment(30)));
+        h.expectOk(m_ledger.cancelCouponIssue(mistake.confirmationNo, QStringLiteral("잘못 발급되어 취소"),
+                                              office, h.moment(30, 1)));
         h.grant(h.moment(20), 10); // usable coupon
         h.grant(h.moment(12), 2);
-        h.expectOk(m_ledger.issueCoupon(m_store.memberByHp(hp)->mbrSn,
-                                                     QStringLiteral("생일 축하 쿠폰 발급"), office, h.moment(10)));
+        h.expectOk(m_ledger.issueCoupon(m_store.memberByHp(hp)->mbrSn, QStringLiteral("생일 축하 쿠폰 발급"),
+                                        office, h.moment(10)));
         h.grant(h.moment(5), 8); // usable coupon from 2 + 8
         h.grant(h.moment(3), 10);
         h.cancelGrant(h.moment(3), h.moment(2)); // its coupon's issue is cancelled with it
@@ -197,7 +198,7 @@ void DemoSeed::addMembers(const QDateTime& now) {
         const qint64 mbrSn = m_store.memberByHp(hp)->mbrSn;
         for (qsizetype c = m_store.couponsOfMember(mbrSn).size(); c < 300; ++c)
             h.expectOk(m_ledger.issueCoupon(mbrSn, QStringLiteral("장기 고객 감사 쿠폰"), office,
-                                                         h.moment(1, 0).addSecs(-c)));
+                                            h.moment(1, 0).addSecs(-c)));
     }
     {
         HistoryWriter h = addMember(QStringLiteral("01056785678"), 200);

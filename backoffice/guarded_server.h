@@ -8,8 +8,7 @@
 
 // A listening server (QTcpServer or QSslServer) whose connections get a RequestSizeGuard before the HTTP
 // server takes them over.
-template <typename Server>
-class GuardedServer final : public Server {
+template <typename Server> class GuardedServer final : public Server {
 public:
     explicit GuardedServer(RequestLimits limits, QObject* parent = nullptr)
         : Server(parent)
@@ -18,7 +17,7 @@ public:
     QTcpSocket* nextPendingConnection() override {
         QTcpSocket* socket = Server::nextPendingConnection();
         if (socket)
-            (void)socket;
+            RequestSizeGuard::attach(socket, m_limits);
         return socket;
     }
 

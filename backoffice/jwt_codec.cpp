@@ -31,14 +31,16 @@ JwtCodec::JwtCodec(QByteArray key)
 QByteArray JwtCodec::encode(const QJsonObject& payload) const {
     const QJsonObject header{{"alg", "HS256"}, {"typ", "JWT"}};
     const QByteArray signingInput = QJsonDocument(header).toJson(QJsonDocument::Compact).toBase64(base64Url) +
-                                    '.' + QJsonDocument(payload).toJson(QJsonDocument::Compact).toBase64(base64Url);
+                                    '.' +
+                                    QJsonDocument(payload).toJson(QJsonDocument::Compact).toBase64(base64Url);
     return signingInput + '.' + signature(signingInput);
 }
 
 std::optional<QJsonObject> JwtCodec::decodeVerified(QByteArrayView token) const {
     const qsizetype firstDot = token.indexOf('.');
     const qsizetype lastDot = token.lastIndexOf('.');
-    if (firstDot <= 0 || lastDot == firstDot || token.sliced(firstDot + 1, lastDot - firstDot - 1).contains('.'))
+    if (firstDot <= 0 || lastDot == firstDot ||
+        token.sliced(firstDot + 1, lastDot - firstDot - 1).contains('.'))
         return std::nullopt;
     const QByteArrayView signingInput = token.first(lastDot);
     if (!constantTimeEquals(signature(signingInput), token.sliced(lastDot + 1)))

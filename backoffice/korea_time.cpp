@@ -8,17 +8,25 @@ constexpr int koreaOffsetSeconds = 9 * 3600;
 
 namespace KoreaTime {
 
-QDateTime wallClock(const QDateTime& instant) { return instant.toOffsetFromUtc(koreaOffsetSeconds); }
+QDateTime wallClock(const QDateTime& instant) {
+    return instant.toOffsetFromUtc(koreaOffsetSeconds);
+}
 
-QDate date(const QDateTime& instant) { return wallClock(instant).date(); }
+QDate date(const QDateTime& instant) {
+    return wallClock(instant).date();
+}
 
 QString dateTimeText(const QDateTime& instant) {
     return wallClock(instant).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-QString compactDateText(const QDateTime& instant) { return wallClock(instant).toString(QStringLiteral("yyyyMMdd")); }
+QString compactDateText(const QDateTime& instant) {
+    return wallClock(instant).toString(QStringLiteral("yyyyMMdd"));
+}
 
 QString orderTimeText(const QDateTime& instant) {
     return wallClock(instant).toString(QStringLiteral("yyyyMMddHHmmss"));

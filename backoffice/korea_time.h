@@ -11,10 +11,10 @@ namespace KoreaTime {
 QDateTime wallClock(const QDateTime& instant);
 QDate date(const QDateTime& instant);
 
-QString dateTimeText(const QDateTime& instant);  // 2026-12-15 14:03:22
-QString dateText(const QDate& date);              // 2026-12-15
+QString dateTimeText(const QDateTime& instant);    // 2026-12-15 14:03:22
+QString dateText(const QDate& date);               // 2026-12-15
 QString compactDateText(const QDateTime& instant); // 20261215
-QString orderTimeText(const QDateTime& instant);  // 20261215140322
+QString orderTimeText(const QDateTime& instant);   // 20261215140322
 
 // A coupon's end date names the day on which it lapses: it is usable up to 00:00:00 of that day, Korea
 // time, and has lapsed from the second after. The counter program applies the same rule on its side.

@@ -82,9 +82,10 @@ int run(const BackofficeOptions& options) {
     }
     const bool loopback = address->isLoopback();
     if (!loopback && options.seed == QLatin1String("demo") && options.demoPasswordIsDefault) {
-        ConsoleOutput::error(QStringLiteral("refusing to serve the demo account with its default password on the "
-                                            "non-loopback address %1: set STAMPDESK_BACKOFFICE_DEMO_PASSWORD")
-                                 .arg(options.host));
+        ConsoleOutput::error(
+            QStringLiteral("refusing to serve the demo account with its default password on the "
+                           "non-loopback address %1: set STAMPDESK_BACKOFFICE_DEMO_PASSWORD")
+                .arg(options.host));
         return exitUsage;
     }
 
@@ -126,23 +127,27 @@ int run(const BackofficeOptions& options) {
                                 .arg(DemoSeed::userId, DemoSeed::shopCd, DemoSeed::shopNm));
     }
     if (!loopback && DemoSeed::defaultPasswordInUse(store)) {
-        ConsoleOutput::error(QStringLiteral("refusing to listen on the non-loopback address %1 while the demo "
-                                            "account has its default password: run once with --seed demo and "
-                                            "STAMPDESK_BACKOFFICE_DEMO_PASSWORD set")
-                                 .arg(options.host));
+        ConsoleOutput::error(
+            QStringLiteral("refusing to listen on the non-loopback address %1 while the demo "
+                           "account has its default password: run once with --seed demo and "
+                           "STAMPDESK_BACKOFFICE_DEMO_PASSWORD set")
+                .arg(options.host));
         return exitUsage;
     }
     if (!loopback && !tls)
-        ConsoleOutput::error(QStringLiteral("warning: plain HTTP on a non-loopback address; pass --tls-cert and "
-                                            "--tls-key"));
+        ConsoleOutput::error(
+            QStringLiteral("warning: plain HTTP on a non-loopback address; pass --tls-cert and "
+                           "--tls-key"));
 
     const SessionTokens tokens(signingKey.key, std::chrono::minutes(options.tokenLifetimeMinutes));
-    BackofficeApi api(store, ledger, tokens, hasher,
-                      VersionSettings{QStringLiteral("windows_agent"), options.latestVersion, options.downloadUrl});
+    BackofficeApi api(
+        store, ledger, tokens, hasher,
+        VersionSettings{QStringLiteral("windows_agent"), options.latestVersion, options.downloadUrl});
     BackofficeServer server(api);
     const quint16 port = server.listen(*address, options.port, tls, &error);
     if (port == 0) {
-        ConsoleOutput::error(QStringLiteral("cannot listen on %1:%2: %3").arg(options.host).arg(options.port).arg(error));
+        ConsoleOutput::error(
+            QStringLiteral("cannot listen on %1:%2: %3").arg(options.host).arg(options.port).arg(error));
         return exitFailure;
     }
     QUrl url;
@@ -165,7 +170,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("stampdesk-backoffice"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STAMPDESK_BACKOFFICE_VERSION));
 
-    const ParsedOptions parsed = parseBackofficeOptions(app.arguments(), QProcessEnvironment::systemEnvironment());
+    const ParsedOptions parsed =
+        parseBackofficeOptions(app.arguments(), QProcessEnvironment::systemEnvironment());
     if (!parsed.options) {
         if (parsed.isError) {
             ConsoleOutput::error(parsed.message + QStringLiteral("\n(see --help)"));
@@ -177,7 +183,8 @@ int main(int argc, char** argv) {
     try {
         return run(*parsed.options);
     } catch (const std::exception& e) {
-        ConsoleOutput::error(QStringLiteral("stampdesk-backoffice failed: %1").arg(QString::fromUtf8(e.what())));
+        ConsoleOutput::error(
+            QStringLiteral("stampdesk-backoffice failed: %1").arg(QString::fromUtf8(e.what())));
         return exitFailure;
     }
 }

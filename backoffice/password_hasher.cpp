@@ -46,7 +46,8 @@ bool PasswordHasher::verify(const QString& password, const QString& stored) {
     const int iterations = parts[1].toInt(&ok);
     if (!ok || iterations < minimumIterations || iterations > maximumIterations)
         return false;
-    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto salt =
+        QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto expected =
         QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || !expected || salt.decoded.isEmpty() || expected.decoded.size() != hashBytes)

@@ -39,7 +39,9 @@ qsizetype headEnd(const QByteArray& data) {
 
 } // namespace
 
-void RequestSizeGuard::attach(QTcpSocket* socket, RequestLimits limits) { new RequestSizeGuard(socket, limits); }
+void RequestSizeGuard::attach(QTcpSocket* socket, RequestLimits limits) {
+    new RequestSizeGuard(socket, limits);
+}
 
 RequestSizeGuard::RequestSizeGuard(QTcpSocket* socket, RequestLimits limits)
     : QObject(socket)
@@ -97,14 +99,13 @@ void RequestSizeGuard::onReadyRead() {
 }
 
 void RequestSizeGuard::refuse(int status, ResultCode code) {
-    const QList<QByteArray> requestLine = m_head.first(m_head.indexOf('\n') < 0 ? m_head.size()
-                                                                                  : m_head.indexOf('\n'))
-                                              .trimmed()
-                                              .split(' ');
+    const QList<QByteArray> requestLine =
+        m_head.first(m_head.indexOf('\n') < 0 ? m_head.size() : m_head.indexOf('\n')).trimmed().split(' ');
     const QString method = QString::fromLatin1(requestLine.value(0).left(16));
     const QString path = QString::fromLatin1(requestLine.value(1).left(200).split('?').value(0));
 
-    // The request is ours from here on: the HTTP server must not read it, and what is still coming is thrown away.
+    // The request is ours from here on: the HTTP server must not read it, and what is still coming is thrown
+    // away.
     disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
     if (m_socket->isTransactionStarted())
         m_socket->commitTransaction();

@@ -73,6 +73,10 @@ Entry entry(ResultCode code) {
 
 } // namespace
 
-QString resultCodeText(ResultCode code) { return QString::fromLatin1(entry(code).code); }
+QString resultCodeText(ResultCode code) {
+    return QString::fromLatin1(entry(code).code);
+}
 
-QString resultMessage(ResultCode code) { return QString::fromUtf8(entry(code).message); }
+QString resultMessage(ResultCode code) {
+    return QString::fromUtf8(entry(code).message);
+}

@@ -27,12 +27,8 @@ QByteArray SessionTokens::issue(StaffSession session, const QDateTime& now) cons
     session.expiresAt = QDateTime::fromSecsSinceEpoch(expiresAt, Qt::UTC);
 
     QJsonObject payload{
-        {"userid", session.userId},
-        {"usersn", session.userSn},
-        {"shopcd", session.shopCd},
-        {"shopnm", session.shopNm},
-        {"usertoken", session.userToken},
-        {"iat", issuedAt},
+        {"userid", session.userId}, {"usersn", session.userSn},       {"shopcd", session.shopCd},
+        {"shopnm", session.shopNm}, {"usertoken", session.userToken}, {"iat", issuedAt},
         {"exp", expiresAt},
     };
     payload.insert(expirationClaim, session.expiresAt.toString(Qt::ISODate));
@@ -44,7 +40,7 @@ std::optional<StaffSession> SessionTokens::verify(QByteArrayView token, const QD
     if (!payload)
         return std::nullopt;
     const QJsonValue exp = payload->value("exp");
-    if (!exp.isDouble() || !now.isValid())
+    if (!exp.isDouble() || now.toSecsSinceEpoch() > exp.toInteger())
         return std::nullopt;
 
     const std::array<const char*, 5> textClaims{"userid", "usersn", "shopcd", "shopnm", "usertoken"};

@@ -12,7 +12,9 @@ constexpr QFileDevice::Permissions sharedPermissions = QFileDevice::ReadGroup | 
                                                        QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                        QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-SigningKey failure(const QString& error) { return SigningKey{.key = {}, .error = error, .created = false}; }
+SigningKey failure(const QString& error) {
+    return SigningKey{.key = {}, .error = error, .created = false};
+}
 
 SigningKey createKeyFile(const QString& path) {
     QByteArray raw(minimumKeyBytes, Qt::Uninitialized);
@@ -22,10 +24,13 @@ SigningKey createKeyFile(const QString& path) {
 
     QFile file(path);
     // NewOnly with the permissions given at creation: the key is never on disk with a wider mode.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return failure(QStringLiteral("cannot create the signing key file %1: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return failure(
+            QStringLiteral("cannot create the signing key file %1: %2").arg(path, file.errorString()));
     if (file.write(key + '\n') != key.size() + 1 || !file.flush())
-        return failure(QStringLiteral("cannot write the signing key file %1: %2").arg(path, file.errorString()));
+        return failure(
+            QStringLiteral("cannot write the signing key file %1: %2").arg(path, file.errorString()));
     return SigningKey{.key = key, .error = {}, .created = true};
 }
 
@@ -45,9 +50,11 @@ SigningKey loadOrCreateSigningKey(const QString& path, bool createIfMissing) {
 #endif
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("cannot read the signing key file %1: %2").arg(path, file.errorString()));
+        return failure(
+            QStringLiteral("cannot read the signing key file %1: %2").arg(path, file.errorString()));
     const QByteArray key = file.readAll().trimmed();
     if (key.size() < minimumKeyBytes)
-        return failure(QStringLiteral("the signing key in %1 is shorter than %2 bytes").arg(path).arg(minimumKeyBytes));
+        return failure(
+            QStringLiteral("the signing key in %1 is shorter than %2 bytes").arg(path).arg(minimumKeyBytes));
     return SigningKey{.key = key, .error = {}, .created = false};
 }

@@ -16,10 +16,13 @@ const QString used = QStringLiteral("UF");
 const QString issueCancelled = QStringLiteral("IC");
 
 QString serial(const QString& prefix, const QDateTime& now, qint64 number, int width = 6) {
-    return prefix + KoreaTime::compactDateText(now) + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+    return prefix + KoreaTime::compactDateText(now) +
+           QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
 }
 
-LedgerOutcome refusal(ResultCode code) { return LedgerOutcome::refusal(code); }
+LedgerOutcome refusal(ResultCode code) {
+    return LedgerOutcome::refusal(code);
+}
 
 } // namespace
 
@@ -170,7 +173,8 @@ LedgerOutcome StampLedger::cancelGrant(const QString& orderNo, const QString& st
     });
 }
 
-LedgerOutcome StampLedger::useCoupon(const CouponUseRequest& request, const Actor& actor, const QDateTime& now) {
+LedgerOutcome StampLedger::useCoupon(const CouponUseRequest& request, const Actor& actor,
+                                     const QDateTime& now) {
     if (request.brandId != brandId)
         return refusal(ResultCode::InvalidBrand);
     if (request.branchId != actor.shopCd)

@@ -81,7 +81,8 @@ public:
 
     QList<MemberRow> searchMembers(const QString& lastFour) const;
     // The member with that serial and number (any number when hp is empty), with lists newest first.
-    std::optional<MemberDetail> memberDetail(const QString& hp, const QString& mbrSn, const QDateTime& now) const;
+    std::optional<MemberDetail> memberDetail(const QString& hp, const QString& mbrSn,
+                                             const QDateTime& now) const;
 
     LedgerOutcome addTempMember(const QString& hp, const QString& joinType, const Actor& actor,
                                 const QDateTime& now);

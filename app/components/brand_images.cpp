@@ -5,7 +5,9 @@
 #include <QPainterPath>
 
 namespace {
-qreal deviceRatio() { return qApp ? qApp->devicePixelRatio() : 1.0; }
+qreal deviceRatio() {
+    return qApp ? qApp->devicePixelRatio() : 1.0;
+}
 } // namespace
 
 namespace BrandImages {

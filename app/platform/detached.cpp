@@ -16,4 +16,6 @@ QCoro::Task<void> guarded(QCoro::Task<void> task, QString what) {
 }
 } // namespace
 
-void startDetached(QCoro::Task<void> task, QString what) { guarded(std::move(task), std::move(what)); }
+void startDetached(QCoro::Task<void> task, QString what) {
+    guarded(std::move(task), std::move(what));
+}

@@ -20,4 +20,6 @@ void logLine(const QString& line) {
     std::fflush(stdout);
 }
 
-void setDiagnosticSink(std::function<void(const QString&)> newSink) { sink() = std::move(newSink); }
+void setDiagnosticSink(std::function<void(const QString&)> newSink) {
+    sink() = std::move(newSink);
+}

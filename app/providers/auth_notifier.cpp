@@ -31,7 +31,9 @@ AuthNotifier::AuthNotifier(AuthService* authService, std::shared_ptr<const Clock
     startDetached(tryAutoLogin(), QStringLiteral("AuthNotifier.tryAutoLogin"));
 }
 
-bool AuthNotifier::isTokenExpired() const { return m_state.isTokenExpired(m_clock->now()); }
+bool AuthNotifier::isTokenExpired() const {
+    return m_state.isTokenExpired(m_clock->now());
+}
 
 AuthState AuthNotifier::buildAuthState(const QString& token, const QString& userid) {
     const auto payload = decodeJwt(token);

@@ -32,8 +32,9 @@ AuthService* ProviderContainer::authServiceProvider() {
         std::shared_ptr<SecureStore> store =
             m_overrides.store ? m_overrides.store : std::make_shared<KeychainStore>(kKeychainService);
         auto config = m_overrides.httpConfig.value_or(HttpClientConfig::defaults());
-        m_authService = std::make_unique<AuthService>(std::move(store), createHttpClient(std::move(config)),
-                                                      m_overrides.storeTimeLimit.value_or(AuthService::kStoreTimeLimit));
+        m_authService =
+            std::make_unique<AuthService>(std::move(store), createHttpClient(std::move(config)),
+                                          m_overrides.storeTimeLimit.value_or(AuthService::kStoreTimeLimit));
     }
     return m_authService.get();
 }
@@ -56,7 +57,8 @@ MemberService* ProviderContainer::memberServiceProvider() {
                 startDetached(self->authProvider()->logout(true), QStringLiteral("AuthNotifier.logout"));
             }
         };
-        m_memberService = std::make_unique<MemberService>(createHttpClient(std::move(config)), onUnauthorized);
+        m_memberService =
+            std::make_unique<MemberService>(createHttpClient(std::move(config)), onUnauthorized);
     }
     return m_memberService.get();
 }
@@ -85,7 +87,8 @@ void ProviderContainer::onAuthStateChanged(const AuthState& state) {
 
 VersionQuery& ProviderContainer::versionQuery() {
     if (!m_versionQuery) {
-        m_versionQuery = m_overrides.versionQuery ? m_overrides.versionQuery : std::make_shared<VersionQuery>();
+        m_versionQuery =
+            m_overrides.versionQuery ? m_overrides.versionQuery : std::make_shared<VersionQuery>();
     }
     return *m_versionQuery;
 }

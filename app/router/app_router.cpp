@@ -62,6 +62,7 @@ AppRouter* createAppRouter(AuthStatus status, ProviderContainer& container, QObj
     QHash<QString, AppRouter::Builder> routes;
     routes.insert(kHome, [&container] { return static_cast<QWidget*>(new HomeScreen(container)); });
     routes.insert(kLogin, [&container] { return static_cast<QWidget*>(new LoginScreen(container)); });
-    return new AppRouter(std::move(routes), [status](const QString& location) { return authRedirect(status, location); },
-                         parent);
+    return new AppRouter(
+        std::move(routes), [status](const QString& location) { return authRedirect(status, location); },
+        parent);
 }

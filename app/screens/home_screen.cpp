@@ -38,7 +38,8 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
     m_rail->setObjectName(QStringLiteral("navigationRail"));
     m_rail->addDestination(QStringLiteral("홈"), QStringLiteral("home_outlined"), QStringLiteral("home"));
     m_rail->addDestination(QStringLiteral("회원검색"), QStringLiteral("search"), QStringLiteral("search"));
-    m_rail->addDestination(QStringLiteral("회원등록"), QStringLiteral("person_add_outlined"), QStringLiteral("person_add"));
+    m_rail->addDestination(QStringLiteral("회원등록"), QStringLiteral("person_add_outlined"),
+                           QStringLiteral("person_add"));
     m_body->addWidget(m_rail);
     m_body->addWidget(Theme::divider(Qt::Vertical, body));
     layout->addWidget(body, 1);

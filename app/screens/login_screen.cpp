@@ -117,7 +117,8 @@ LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
     const QString passwordLabel = QStringLiteral("비밀번호");
     columnLayout->addWidget(fieldLabel(passwordLabel, column));
     columnLayout->addSpacing(6);
-    m_passwordField = textField(QStringLiteral("passwordField"), passwordLabel, QStringLiteral("lock_outline"), column);
+    m_passwordField =
+        textField(QStringLiteral("passwordField"), passwordLabel, QStringLiteral("lock_outline"), column);
     m_passwordField->setEchoMode(QLineEdit::Password);
     columnLayout->addWidget(m_passwordField);
     m_passwordError = fieldError(QStringLiteral("passwordError"), column);

@@ -14,7 +14,8 @@ class LoginScreenState : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kSessionExpiredNotice = QStringLiteral("로그인이 만료되었습니다. 다시 로그인해주세요.");
+    static inline const QString kSessionExpiredNotice =
+        QStringLiteral("로그인이 만료되었습니다. 다시 로그인해주세요.");
     static inline const QString kIdRequired = QStringLiteral("아이디를 입력해주세요.");
     static inline const QString kPasswordRequired = QStringLiteral("비밀번호를 입력해주세요.");
 

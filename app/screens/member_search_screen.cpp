@@ -1,6 +1,7 @@
 #include "app/screens/member_search_screen.h"
 
-MemberSearchScreen::MemberSearchScreen(ProviderContainer&, std::optional<QString> initialDigits, QWidget* parent)
+MemberSearchScreen::MemberSearchScreen(ProviderContainer&, std::optional<QString> initialDigits,
+                                       QWidget* parent)
     : QWidget(parent)
     , m_initialDigits(std::move(initialDigits)) {
     setObjectName(QStringLiteral("memberSearchScreen"));

@@ -12,7 +12,8 @@ class MemberSearchScreen : public QWidget {
     Q_OBJECT
 
 public:
-    MemberSearchScreen(ProviderContainer& container, std::optional<QString> initialDigits, QWidget* parent = nullptr);
+    MemberSearchScreen(ProviderContainer& container, std::optional<QString> initialDigits,
+                       QWidget* parent = nullptr);
 
     const std::optional<QString>& initialDigits() const { return m_initialDigits; }
 

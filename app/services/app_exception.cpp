@@ -4,7 +4,9 @@ AppException::AppException(QString message)
     : m_message(std::move(message))
     , m_what(toString().toStdString()) {}
 
-QString AppException::toString() const { return QStringLiteral("Exception: ") + m_message; }
+QString AppException::toString() const {
+    return QStringLiteral("Exception: ") + m_message;
+}
 
 QString displayMessage(const AppException& error) {
     QString text = error.toString();

@@ -8,7 +8,9 @@
 
 namespace {
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 
 // The token of a sign-in answer: the "token" member of a JSON object. Missing, null or empty
 // means the server did not issue one; any other shape is a fault.
@@ -48,7 +50,8 @@ QCoro::Task<LoginResult> AuthService::login(QString userid, QString password) {
     // Keep the client alive for the whole call even if this service goes away meanwhile.
     const std::shared_ptr<HttpClient> client = m_client;
     try {
-        const HttpResponse response = co_await client->post(QStringLiteral("/api/Auth/GetToken"), std::move(body));
+        const HttpResponse response =
+            co_await client->post(QStringLiteral("/api/Auth/GetToken"), std::move(body));
         const auto token = tokenOf(response.body);
         if (!token) {
             co_return LoginResult::failure(QStringLiteral("아이디, 비밀번호를 확인해주세요."));

@@ -32,7 +32,9 @@ ApiResponse ApiClient::post(const QString& path, const QJsonObject& body, const 
     return post(path, QJsonDocument(body).toJson(QJsonDocument::Compact), token);
 }
 
-ApiResponse ApiClient::get(const QString& pathAndQuery) { return send(m_network.get(request(pathAndQuery))); }
+ApiResponse ApiClient::get(const QString& pathAndQuery) {
+    return send(m_network.get(request(pathAndQuery)));
+}
 
 QString ApiClient::signIn(const QString& userId, const QString& password) {
     return post(QStringLiteral("/api/Auth/GetToken"), QJsonObject{{"userid", userId}, {"password", password}})

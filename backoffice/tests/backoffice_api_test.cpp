@@ -25,15 +25,15 @@ const QString brandId = QStringLiteral("00000002");
 const QStringList stampKeys{"idx",  "stP_CONF_NO", "mbR_SN", "orD_NO",    "reQ_STP", "cncL_YN",
                             "memo", "reG_DTIME",   "reG_ID", "moD_DTIME", "moD_ID"};
 const QStringList stampIntegers{"idx", "reQ_STP"};
-const QStringList couponKeys{"cpN_NO",      "avaL_TERM_STRT_DT", "avaL_TERM_END_DT", "cpN_STAT",      "reG_DTIME",
-                             "moD_DTIME",   "traC_NO",           "cpN_USE_YN",       "cpN_CNCL_YN",   "cpN_BASE_SN",
-                             "cpN_NM",      "guiD_TXT",          "cpN_TP",           "dscnT_SCT",     "dscnT_AMT",
-                             "dday",        "cpN_TRADE_CNT",     "iF_CPN_REG_ID",    "iF_CPN_MEMO",   "iC_CPN_REG_ID",
-                             "iC_CPN_MEMO", "conF_NO",           "conF_DTIME"};
+const QStringList couponKeys{
+    "cpN_NO",      "avaL_TERM_STRT_DT", "avaL_TERM_END_DT", "cpN_STAT",    "reG_DTIME",     "moD_DTIME",
+    "traC_NO",     "cpN_USE_YN",        "cpN_CNCL_YN",      "cpN_BASE_SN", "cpN_NM",        "guiD_TXT",
+    "cpN_TP",      "dscnT_SCT",         "dscnT_AMT",        "dday",        "cpN_TRADE_CNT", "iF_CPN_REG_ID",
+    "iF_CPN_MEMO", "iC_CPN_REG_ID",     "iC_CPN_MEMO",      "conF_NO",     "conF_DTIME"};
 const QStringList couponIntegers{"dscnT_AMT", "dday", "cpN_TRADE_CNT"};
 
-const QStringList protectedPaths{"/api/Member/SearchMember", "/api/Member/MemberDetailInfo",
-                                 "/api/Member/AddTempMember", "/api/Stamp/StampSave",
+const QStringList protectedPaths{"/api/Member/SearchMember",   "/api/Member/MemberDetailInfo",
+                                 "/api/Member/AddTempMember",  "/api/Stamp/StampSave",
                                  "/api/Stamp/StampSaveCancel", "/api/Coupon/CouponUse",
                                  "/api/Coupon/CouponUseCancel"};
 
@@ -47,16 +47,22 @@ StaffSession demoSession(const QString& userId = BackofficeProcess::demoUserId()
 }
 
 QJsonObject payloadOf(const QString& token) {
-    return QJsonDocument::fromJson(
-               QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
+    return QJsonDocument::fromJson(QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(),
+                                                          QByteArray::Base64UrlEncoding))
         .object();
 }
 
 QString koreaDate(qint64 daysFromToday) {
-    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date().addDays(daysFromToday).toString(Qt::ISODate);
+    return QDateTime::currentDateTimeUtc()
+        .toOffsetFromUtc(9 * 3600)
+        .date()
+        .addDays(daysFromToday)
+        .toString(Qt::ISODate);
 }
 
-bool isInteger(const QJsonValue& value) { return value.isDouble() && value.toDouble() == double(value.toInteger()); }
+bool isInteger(const QJsonValue& value) {
+    return value.isDouble() && value.toDouble() == double(value.toInteger());
+}
 
 } // namespace
 
@@ -73,8 +79,9 @@ private slots:
         file.close();
 
         m_backoffice = std::make_unique<BackofficeProcess>(BackofficeProcess::Options{
-            .extraArguments = {QStringLiteral("--signing-key-file"), m_keyFile, QStringLiteral("--latest-version"),
-                               QStringLiteral("2.0.2"), QStringLiteral("--download-url"),
+            .extraArguments = {QStringLiteral("--signing-key-file"), m_keyFile,
+                               QStringLiteral("--latest-version"), QStringLiteral("2.0.2"),
+                               QStringLiteral("--download-url"),
                                QStringLiteral("https://example.com/stampdesk-setup.exe")},
             .dataDir = {},
             .seedDemo = true,
@@ -95,13 +102,17 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("resultCd");
-        QTest::newRow("demo account") << QByteArray(R"({"userid":"demo","password":"demo1234"})") << 200 << "0000";
-        QTest::newRow("wrong password") << QByteArray(R"({"userid":"demo","password":"demo12345"})") << 401 << "8401";
-        QTest::newRow("unknown id") << QByteArray(R"({"userid":"nobody","password":"demo1234"})") << 401 << "8401";
-        QTest::newRow("id of another case") << QByteArray(R"({"userid":"DEMO","password":"demo1234"})") << 401
-                                            << "8401";
+        QTest::newRow("demo account")
+            << QByteArray(R"({"userid":"demo","password":"demo1234"})") << 200 << "0000";
+        QTest::newRow("wrong password")
+            << QByteArray(R"({"userid":"demo","password":"demo12345"})") << 401 << "8401";
+        QTest::newRow("unknown id") << QByteArray(R"({"userid":"nobody","password":"demo1234"})") << 401
+                                    << "8401";
+        QTest::newRow("id of another case")
+            << QByteArray(R"({"userid":"DEMO","password":"demo1234"})") << 401 << "8401";
         QTest::newRow("no password") << QByteArray(R"({"userid":"demo"})") << 400 << "8400";
-        QTest::newRow("password as a number") << QByteArray(R"({"userid":"demo","password":1234})") << 400 << "8400";
+        QTest::newRow("password as a number")
+            << QByteArray(R"({"userid":"demo","password":1234})") << 400 << "8400";
     }
 
     void signIn() {
@@ -149,7 +160,8 @@ private slots:
             QTest::newRow((name + " garbage").constData()) << path << QStringLiteral("Bearer not-a-token");
             QTest::newRow((name + " other key").constData()) << path << QStringLiteral("Bearer ") + foreign;
             QTest::newRow((name + " expired").constData()) << path << QStringLiteral("Bearer ") + expired;
-            QTest::newRow((name + " no such account").constData()) << path << QStringLiteral("Bearer ") + noAccount;
+            QTest::newRow((name + " no such account").constData())
+                << path << QStringLiteral("Bearer ") + noAccount;
             QTest::newRow((name + " other scheme").constData()) << path << QStringLiteral("Basic ") + m_token;
         }
     }
@@ -176,8 +188,8 @@ private slots:
     }
 
     void aValidTokenMadeWithTheKeyIsAccepted() {
-        const QString token = QString::fromLatin1(
-            SessionTokens(signingKey, std::chrono::hours(1)).issue(demoSession(), QDateTime::currentDateTimeUtc()));
+        const QString token = QString::fromLatin1(SessionTokens(signingKey, std::chrono::hours(1))
+                                                      .issue(demoSession(), QDateTime::currentDateTimeUtc()));
         QCOMPARE(search(QStringLiteral("1234"), token).status, 200);
     }
 
@@ -185,11 +197,16 @@ private slots:
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QString>("resultCd");
         QTest::addColumn<int>("members");
-        QTest::newRow("1234") << "1234" << "0000" << 6;
-        QTest::newRow("5678") << "5678" << "0000" << 4;
-        QTest::newRow("no member") << "0000" << "0000" << 0;
-        QTest::newRow("not four digits") << "123" << "1002" << 0;
-        QTest::newRow("letters") << "12a4" << "1002" << 0;
+        QTest::newRow("1234") << "1234"
+                              << "0000" << 6;
+        QTest::newRow("5678") << "5678"
+                              << "0000" << 4;
+        QTest::newRow("no member") << "0000"
+                                   << "0000" << 0;
+        QTest::newRow("not four digits") << "123"
+                                         << "1002" << 0;
+        QTest::newRow("letters") << "12a4"
+                                 << "1002" << 0;
     }
 
     void searchByLastFourDigits() {
@@ -220,7 +237,8 @@ private slots:
         const QJsonArray coupons = detail.value("couponLists").toArray();
         QVERIFY(!stamps.isEmpty());
         QVERIFY(!coupons.isEmpty());
-        static const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+        static const QRegularExpression dateTime(
+            QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
         static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
 
         QString previous = QStringLiteral("9999");
@@ -246,7 +264,8 @@ private slots:
             QVERIFY(row.value("reG_DTIME").toString() <= previous);
             previous = row.value("reG_DTIME").toString();
             const QString confDtime = row.value("conF_DTIME").toString();
-            states << (confDtime == QStringLiteral("기한 만료") ? QStringLiteral("lapsed") : row.value("cpN_STAT").toString());
+            states << (confDtime == QStringLiteral("기한 만료") ? QStringLiteral("lapsed")
+                                                                : row.value("cpN_STAT").toString());
             if (row.value("cpN_STAT").toString() == QLatin1String("UF"))
                 QVERIFY(dateTime.match(confDtime).hasMatch());
         }
@@ -263,11 +282,16 @@ private slots:
     void registration_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("resultCd");
-        QTest::newRow("new number") << "01040404040" << "0000";
-        QTest::newRow("the same again") << "01040404040" << "9999";
-        QTest::newRow("a demo member") << "01012341234" << "9999";
-        QTest::newRow("ten digits") << "0104040404" << "1001";
-        QTest::newRow("with hyphens") << "010-4040-4041" << "1001";
+        QTest::newRow("new number") << "01040404040"
+                                    << "0000";
+        QTest::newRow("the same again") << "01040404040"
+                                        << "9999";
+        QTest::newRow("a demo member") << "01012341234"
+                                       << "9999";
+        QTest::newRow("ten digits") << "0104040404"
+                                    << "1001";
+        QTest::newRow("with hyphens") << "010-4040-4041"
+                                      << "1001";
     }
 
     void registration() {
@@ -326,8 +350,12 @@ private slots:
 
         QJsonObject use = grantBody(hp, 1, newOrderNo());
         use.insert("barcode_no", coupon.value("cpN_NO"));
-        use.insert("goods", QJsonArray{QJsonObject{{"no", 0}, {"code", "99990002"}, {"name", "쿠폰사용상품"},
-                                                   {"price", 0}, {"count", 1}, {"totalprice", 0}}});
+        use.insert("goods", QJsonArray{QJsonObject{{"no", 0},
+                                                   {"code", "99990002"},
+                                                   {"name", "쿠폰사용상품"},
+                                                   {"price", 0},
+                                                   {"count", 1},
+                                                   {"totalprice", 0}}});
         QCOMPARE(resultOf(post(QStringLiteral("/api/Coupon/CouponUse"), use)), QStringLiteral("0000"));
         detail = detailOf(hp);
         QCOMPARE(detail.value("couponCount").toInt(), 0);
@@ -383,13 +411,13 @@ private slots:
         QTest::newRow("grant to nobody") << "/api/Stamp/StampSave" << unknownMember << "1003";
         QTest::newRow("grant of no stamps") << "/api/Stamp/StampSave" << noStamps << "1201";
         QTest::newRow("goods disagree") << "/api/Stamp/StampSave" << goodsDisagree << "1201";
-        QTest::newRow("cancel of no grant") << "/api/Stamp/StampSaveCancel"
-                                            << QJsonObject{{"order_no", "O0101000120000101000000"}, {"conf_no", ""}}
-                                            << "1202";
+        QTest::newRow("cancel of no grant")
+            << "/api/Stamp/StampSaveCancel"
+            << QJsonObject{{"order_no", "O0101000120000101000000"}, {"conf_no", ""}} << "1202";
         QTest::newRow("use for another shop") << "/api/Coupon/CouponUse" << useElsewhere << "1102";
         QTest::newRow("use of no coupon") << "/api/Coupon/CouponUse" << noSuchCoupon << "1301";
-        QTest::newRow("cancel of no use") << "/api/Coupon/CouponUseCancel"
-                                          << QJsonObject{{"order_no", ""}, {"conf_no", "CF000"}} << "1305";
+        QTest::newRow("cancel of no use")
+            << "/api/Coupon/CouponUseCancel" << QJsonObject{{"order_no", ""}, {"conf_no", "CF000"}} << "1305";
     }
 
     void writeRefusals() {
@@ -415,21 +443,23 @@ private slots:
         QTest::newRow("not JSON") << "/api/Member/SearchMember" << QByteArray("{\"hp\":") << 400 << "8400";
         QTest::newRow("an array") << "/api/Member/SearchMember" << QByteArray("[\"1234\"]") << 400 << "8400";
         QTest::newRow("empty body") << "/api/Stamp/StampSave" << QByteArray() << 400 << "8400";
-        QTest::newRow("number for text") << "/api/Member/SearchMember" << QByteArray(R"({"hp":1234})") << 400
-                                         << "8400";
-        QTest::newRow("goods not a list") << "/api/Stamp/StampSave"
-                                          << QByteArray(R"({"brand_id":"00000002","branch_id":"0101","order_no":"O1",)"
-                                                        R"("hp":"01012341234","total_product_cnt":"1","goods":"x"})")
-                                          << 400 << "8400";
-        QTest::newRow("detail without serial") << "/api/Member/MemberDetailInfo"
-                                               << QByteArray(R"({"hp":"01012341234"})") << 400 << "8400";
-        QTest::newRow("detail of nobody") << "/api/Member/MemberDetailInfo"
-                                          << QByteArray(R"({"hp":"01012341234","mbrsn":"99999"})") << 404 << "1003";
+        QTest::newRow("number for text")
+            << "/api/Member/SearchMember" << QByteArray(R"({"hp":1234})") << 400 << "8400";
+        QTest::newRow("goods not a list")
+            << "/api/Stamp/StampSave"
+            << QByteArray(R"({"brand_id":"00000002","branch_id":"0101","order_no":"O1",)"
+                          R"("hp":"01012341234","total_product_cnt":"1","goods":"x"})")
+            << 400 << "8400";
+        QTest::newRow("detail without serial")
+            << "/api/Member/MemberDetailInfo" << QByteArray(R"({"hp":"01012341234"})") << 400 << "8400";
+        QTest::newRow("detail of nobody")
+            << "/api/Member/MemberDetailInfo" << QByteArray(R"({"hp":"01012341234","mbrsn":"99999"})") << 404
+            << "1003";
         QByteArray oversized = "{\"hp\":\"1234\",\"pad\":\"" + QByteArray(70 * 1024, 'x') + "\"}";
         QTest::newRow("over 64 KiB") << "/api/Member/SearchMember" << oversized << 413 << "8413";
         QTest::newRow("unknown path") << "/api/Member/Delete" << QByteArray("{}") << 404 << "8404";
-        QTest::newRow("version call by POST") << "/api/Agent/GetAgentVersionInfo" << QByteArray("{}") << 405
-                                              << "8405";
+        QTest::newRow("version call by POST")
+            << "/api/Agent/GetAgentVersionInfo" << QByteArray("{}") << 405 << "8405";
     }
 
     void malformedRequestsAreRefusedCleanly() {
@@ -448,9 +478,10 @@ private slots:
     void aBodyTooLargeIsRefusedFromItsHead_data() {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("statusLine");
-        QTest::newRow("ten megabytes announced") << QByteArray("Content-Length: 10485760\r\n")
-                                                 << QByteArray("HTTP/1.1 413");
-        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n") << QByteArray("HTTP/1.1 411");
+        QTest::newRow("ten megabytes announced")
+            << QByteArray("Content-Length: 10485760\r\n") << QByteArray("HTTP/1.1 413");
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                 << QByteArray("HTTP/1.1 411");
         QTest::newRow("oversized head") << QByteArray("X-Padding: ") + QByteArray(20 * 1024, 'x') + "\r\n"
                                         << QByteArray("HTTP/1.1 431");
     }
@@ -462,7 +493,8 @@ private slots:
         socket.connectToHost(m_backoffice->baseUrl().host(), quint16(m_backoffice->baseUrl().port()));
         QVERIFY(socket.waitForConnected(10000));
         // Only the head is sent: the answer must not wait for a body that never comes.
-        socket.write("POST /api/Member/SearchMember HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+        socket.write("POST /api/Member/SearchMember HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                     "application/json\r\n" +
                      head + "\r\n");
         QByteArray answer;
         QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("}"), 10000);
@@ -475,14 +507,17 @@ private slots:
     void versionCall_data() {
         QTest::addColumn<QString>("agent");
         QTest::addColumn<QString>("resultCd");
-        QTest::newRow("windows agent") << "windows_agent" << "0000";
-        QTest::newRow("unknown agent") << "mac_agent" << "1501";
+        QTest::newRow("windows agent") << "windows_agent"
+                                       << "0000";
+        QTest::newRow("unknown agent") << "mac_agent"
+                                       << "1501";
     }
 
     void versionCall() {
         QFETCH(QString, agent);
         QFETCH(QString, resultCd);
-        const ApiResponse response = m_client->get(QStringLiteral("/api/Agent/GetAgentVersionInfo?agent_nm=") + agent);
+        const ApiResponse response =
+            m_client->get(QStringLiteral("/api/Agent/GetAgentVersionInfo?agent_nm=") + agent);
         QCOMPARE(response.status, 200);
         QCOMPARE(resultOf(response), resultCd);
         QCOMPARE(response.json.value("agentNm").toString(), agent);
@@ -508,11 +543,13 @@ private slots:
     }
 
 private:
-    ApiResponse post(const QString& path, const QJsonObject& body) { return m_client->post(path, body, m_token); }
+    ApiResponse post(const QString& path, const QJsonObject& body) {
+        return m_client->post(path, body, m_token);
+    }
 
     ApiResponse search(const QString& digits, const QString& token = {}) {
-        return m_client->post(QStringLiteral("/api/Member/SearchMember"), QJsonObject{{"hp", digits}, {"mbrSn", ""}},
-                              token.isEmpty() ? m_token : token);
+        return m_client->post(QStringLiteral("/api/Member/SearchMember"),
+                              QJsonObject{{"hp", digits}, {"mbrSn", ""}}, token.isEmpty() ? m_token : token);
     }
 
     QJsonObject detailOf(const QString& hp) {
@@ -534,12 +571,15 @@ private:
         return hp;
     }
 
-    static QString resultOf(const ApiResponse& response) { return response.json.value("resultCd").toString(); }
+    static QString resultOf(const ApiResponse& response) {
+        return response.json.value("resultCd").toString();
+    }
 
     // Order numbers as the counter makes them, one second apart so that none repeats.
     QString newOrderNo() {
         const QDateTime at = QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).addSecs(++m_orders);
-        return QStringLiteral("O0101") + QStringLiteral("0001") + at.toString(QStringLiteral("yyyyMMddHHmmss"));
+        return QStringLiteral("O0101") + QStringLiteral("0001") +
+               at.toString(QStringLiteral("yyyyMMddHHmmss"));
     }
 
     // The grant body exactly as the counter program sends it.

@@ -13,7 +13,9 @@
 
 namespace {
 
-QJsonObject searchBody(const QString& digits) { return QJsonObject{{"hp", digits}, {"mbrSn", ""}}; }
+QJsonObject searchBody(const QString& digits) {
+    return QJsonObject{{"hp", digits}, {"mbrSn", ""}};
+}
 
 } // namespace
 
@@ -23,16 +25,19 @@ class BackofficeLifecycleTest : public QObject {
 private slots:
     void dataSurvivesARestart() {
         QTemporaryDir data;
-        BackofficeProcess backoffice(BackofficeProcess::Options{
-            .extraArguments = {}, .dataDir = data.path(), .seedDemo = true, .startTimeout = std::chrono::seconds(120)});
+        BackofficeProcess backoffice(BackofficeProcess::Options{.extraArguments = {},
+                                                                .dataDir = data.path(),
+                                                                .seedDemo = true,
+                                                                .startTimeout = std::chrono::seconds(120)});
         QVERIFY2(backoffice.start(), qPrintable(backoffice.errorString()));
         QString token;
         {
             ApiClient client(backoffice.baseUrl());
             token = client.signIn(BackofficeProcess::demoUserId(), BackofficeProcess::demoPassword());
             QVERIFY(!token.isEmpty());
-            QCOMPARE(client.post(QStringLiteral("/api/Member/AddTempMember"),
-                                 QJsonObject{{"hp", "01024242424"}, {"joinType", "PC"}}, token)
+            QCOMPARE(client
+                         .post(QStringLiteral("/api/Member/AddTempMember"),
+                               QJsonObject{{"hp", "01024242424"}, {"joinType", "PC"}}, token)
                          .json.value("resultCd")
                          .toString(),
                      QStringLiteral("0000"));
@@ -44,7 +49,8 @@ private slots:
         // Seeding again adds nothing twice; the signing key was kept, so the old token still works.
         QVERIFY2(backoffice.start(), qPrintable(backoffice.errorString()));
         ApiClient client(backoffice.baseUrl());
-        const ApiResponse found = client.post(QStringLiteral("/api/Member/SearchMember"), searchBody("2424"), token);
+        const ApiResponse found =
+            client.post(QStringLiteral("/api/Member/SearchMember"), searchBody("2424"), token);
         QVERIFY2(found.status == 200, qPrintable(found.errorString + backoffice.output()));
         QCOMPARE(found.json.value("memberInfos").toArray().size(), 1);
         QCOMPARE(client.post(QStringLiteral("/api/Member/SearchMember"), searchBody("1234"), token)
@@ -53,7 +59,8 @@ private slots:
                      .size(),
                  6);
         QCOMPARE(QFile::permissions(data.filePath(QStringLiteral("signing.key"))),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser);
     }
 
     void theDemoPasswordIsASetting() {
@@ -75,8 +82,10 @@ private slots:
         if (!identity)
             QSKIP(qPrintable(error));
         BackofficeProcess backoffice(BackofficeProcess::Options{
-            .extraArguments = {QStringLiteral("--tls-cert"), certificates.filePath(QStringLiteral("server.pem")),
-                               QStringLiteral("--tls-key"), certificates.filePath(QStringLiteral("server.key"))},
+            .extraArguments = {QStringLiteral("--tls-cert"),
+                               certificates.filePath(QStringLiteral("server.pem")),
+                               QStringLiteral("--tls-key"),
+                               certificates.filePath(QStringLiteral("server.key"))},
             .dataDir = {},
             .seedDemo = true,
             .startTimeout = std::chrono::seconds(120)});
@@ -87,13 +96,16 @@ private slots:
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.addCaCertificate(identity->authority);
         trusting.setSslConfiguration(configuration);
-        const ApiResponse answer = trusting.get(QStringLiteral("/api/Agent/GetAgentVersionInfo?agent_nm=windows_agent"));
+        const ApiResponse answer =
+            trusting.get(QStringLiteral("/api/Agent/GetAgentVersionInfo?agent_nm=windows_agent"));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.json.value("resultCd").toString(), QStringLiteral("0000"));
-        QVERIFY(!trusting.signIn(BackofficeProcess::demoUserId(), BackofficeProcess::demoPassword()).isEmpty());
+        QVERIFY(
+            !trusting.signIn(BackofficeProcess::demoUserId(), BackofficeProcess::demoPassword()).isEmpty());
 
         ApiClient stranger(backoffice.baseUrl());
-        const ApiResponse refused = stranger.get(QStringLiteral("/api/Agent/GetAgentVersionInfo?agent_nm=windows_agent"));
+        const ApiResponse refused =
+            stranger.get(QStringLiteral("/api/Agent/GetAgentVersionInfo?agent_nm=windows_agent"));
         QCOMPARE(refused.status, 0);
         QCOMPARE(refused.error, QNetworkReply::SslHandshakeFailedError);
     }
@@ -108,11 +120,15 @@ private slots:
         QTest::newRow("certificate without key") << QStringList{"--tls-cert", "cert.pem"} << 2 << "--tls-key";
         QTest::newRow("unknown seed") << QStringList{"--seed", "everything"} << 2 << "--seed";
         QTest::newRow("port out of range") << QStringList{"--port", "70000"} << 2 << "--port";
-        QTest::newRow("too few iterations") << QStringList{"--pbkdf2-iterations", "10"} << 2 << "--pbkdf2-iterations";
+        QTest::newRow("too few iterations")
+            << QStringList{"--pbkdf2-iterations", "10"} << 2 << "--pbkdf2-iterations";
         QTest::newRow("unknown option") << QStringList{"--verbose"} << 2 << "verbose";
-        QTest::newRow("shared signing key") << QStringList{"--signing-key-file", "shared.key"} << 1 << "chmod 600";
-        QTest::newRow("short signing key") << QStringList{"--signing-key-file", "short.key"} << 1 << "shorter";
-        QTest::newRow("missing signing key") << QStringList{"--signing-key-file", "none.key"} << 1 << "does not exist";
+        QTest::newRow("shared signing key")
+            << QStringList{"--signing-key-file", "shared.key"} << 1 << "chmod 600";
+        QTest::newRow("short signing key")
+            << QStringList{"--signing-key-file", "short.key"} << 1 << "shorter";
+        QTest::newRow("missing signing key")
+            << QStringList{"--signing-key-file", "none.key"} << 1 << "does not exist";
     }
 
     void refusesUnsafeOrWrongSettings() {
@@ -137,8 +153,10 @@ private slots:
     void aDatabaseWithTheDefaultDemoPasswordStaysOnLoopback() {
         QTemporaryDir data;
         {
-            BackofficeProcess seeded(BackofficeProcess::Options{
-                .extraArguments = {}, .dataDir = data.path(), .seedDemo = true, .startTimeout = std::chrono::seconds(120)});
+            BackofficeProcess seeded(BackofficeProcess::Options{.extraArguments = {},
+                                                                .dataDir = data.path(),
+                                                                .seedDemo = true,
+                                                                .startTimeout = std::chrono::seconds(120)});
             QVERIFY2(seeded.start(), qPrintable(seeded.errorString()));
         }
         const auto [code, output] = runToEnd({"--host", "0.0.0.0", "--port", "0", "--data", data.path()});
@@ -149,8 +167,9 @@ private slots:
     void helpNamesEverySetting() {
         const auto [code, output] = runToEnd({"--help"});
         QCOMPARE(code, 0);
-        for (const char* option : {"--host", "--port", "--data", "--seed", "--latest-version", "--download-url",
-                                   "--tls-cert", "--tls-key", "--signing-key-file", "--demo-password"})
+        for (const char* option :
+             {"--host", "--port", "--data", "--seed", "--latest-version", "--download-url", "--tls-cert",
+              "--tls-key", "--signing-key-file", "--demo-password"})
             QVERIFY2(output.contains(QLatin1String(option)), option);
     }
 

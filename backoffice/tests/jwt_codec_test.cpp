@@ -17,7 +17,8 @@ QByteArray part(const QByteArray& json) {
 // A token made by hand, signed with `signingKey` over whatever header and payload it is given.
 QByteArray handMade(const QByteArray& header, const QByteArray& payload, const QByteArray& signingKey = key) {
     const QByteArray input = part(header) + '.' + part(payload);
-    return input + '.' + part(QMessageAuthenticationCode::hash(input, signingKey, QCryptographicHash::Sha256));
+    return input + '.' +
+           part(QMessageAuthenticationCode::hash(input, signingKey, QCryptographicHash::Sha256));
 }
 
 } // namespace
@@ -50,7 +51,8 @@ private slots:
         QByteArray otherPayload = good;
         otherPayload.replace(part(payload), part(R"({"userid":"boss"})"));
 
-        QTest::newRow("other key") << handMade(header, payload, QByteArrayLiteral("another-key-another-key-another!!"));
+        QTest::newRow("other key") << handMade(header, payload,
+                                               QByteArrayLiteral("another-key-another-key-another!!"));
         QTest::newRow("changed signature") << flippedSignature;
         QTest::newRow("changed payload") << otherPayload;
         QTest::newRow("alg none") << part(R"({"alg":"none"})") + '.' + part(payload) + '.';
@@ -68,7 +70,8 @@ private slots:
     }
 
     void acceptsATokenSignedElsewhereWithTheSameKey() {
-        const auto decoded = JwtCodec(key).decodeVerified(handMade(R"({"alg":"HS256"})", R"({"userid":"demo"})"));
+        const auto decoded =
+            JwtCodec(key).decodeVerified(handMade(R"({"alg":"HS256"})", R"({"userid":"demo"})"));
         QVERIFY(decoded);
         QCOMPARE(decoded->value("userid").toString(), QStringLiteral("demo"));
     }

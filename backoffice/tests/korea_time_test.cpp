@@ -16,16 +16,19 @@ private slots:
         QCOMPARE(KoreaTime::date(instant), QDate(2026, 12, 16));
         QCOMPARE(KoreaTime::dateText(QDate(2027, 1, 4)), QStringLiteral("2027-01-04"));
         // The same instant given in another zone gives the same texts.
-        QCOMPARE(KoreaTime::dateTimeText(instant.toOffsetFromUtc(-5 * 3600)), QStringLiteral("2026-12-16 00:30:05"));
+        QCOMPARE(KoreaTime::dateTimeText(instant.toOffsetFromUtc(-5 * 3600)),
+                 QStringLiteral("2026-12-16 00:30:05"));
     }
 
     void aCouponLapsesAfterTheFirstSecondOfItsEndDate_data() {
         QTest::addColumn<QDateTime>("instant");
         QTest::addColumn<bool>("lapsed");
         // End date 2025-03-01 is 2025-02-28 15:00:00 UTC.
-        QTest::newRow("last second before") << QDateTime(QDate(2025, 2, 28), QTime(14, 59, 59), Qt::UTC) << false;
+        QTest::newRow("last second before")
+            << QDateTime(QDate(2025, 2, 28), QTime(14, 59, 59), Qt::UTC) << false;
         QTest::newRow("at 00:00:00") << QDateTime(QDate(2025, 2, 28), QTime(15, 0, 0), Qt::UTC) << false;
-        QTest::newRow("at 00:00:00.999") << QDateTime(QDate(2025, 2, 28), QTime(15, 0, 0, 999), Qt::UTC) << false;
+        QTest::newRow("at 00:00:00.999")
+            << QDateTime(QDate(2025, 2, 28), QTime(15, 0, 0, 999), Qt::UTC) << false;
         QTest::newRow("at 00:00:01") << QDateTime(QDate(2025, 2, 28), QTime(15, 0, 1), Qt::UTC) << true;
         QTest::newRow("next day") << QDateTime(QDate(2025, 3, 2), QTime(0, 0, 0), Qt::UTC) << true;
     }

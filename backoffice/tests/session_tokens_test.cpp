@@ -21,7 +21,8 @@ StaffSession demoSession() {
 
 QJsonObject payloadOf(const QByteArray& token) {
     const QList<QByteArray> parts = token.split('.');
-    return QJsonDocument::fromJson(QByteArray::fromBase64(parts.value(1), QByteArray::Base64UrlEncoding)).object();
+    return QJsonDocument::fromJson(QByteArray::fromBase64(parts.value(1), QByteArray::Base64UrlEncoding))
+        .object();
 }
 
 const QDateTime issuedAt = QDateTime(QDate(2026, 12, 15), QTime(3, 38, 17), Qt::UTC);
@@ -40,7 +41,8 @@ private slots:
         QCOMPARE(payload.value("shopnm").toString(), QStringLiteral("메이플로스트 강남점"));
         QVERIFY(!payload.value("usertoken").toString().isEmpty());
         QCOMPARE(payload.value("exp").toInteger(), issuedAt.toSecsSinceEpoch() + 12 * 3600);
-        QCOMPARE(payload.value(SessionTokens::expirationClaim).toString(), QStringLiteral("2026-12-15T15:38:17Z"));
+        QCOMPARE(payload.value(SessionTokens::expirationClaim).toString(),
+                 QStringLiteral("2026-12-15T15:38:17Z"));
     }
 
     void everySignInGetsItsOwnUserToken() {
@@ -72,7 +74,7 @@ private slots:
 
     void refusesSignedPayloadsOfTheWrongShape_data() {
         QTest::addColumn<QJsonObject>("payload");
-        const QJsonObject good{{"userid", "demo"}, {"usersn", "1"},       {"shopcd", "0101"},
+        const QJsonObject good{{"userid", "demo"},   {"usersn", "1"},      {"shopcd", "0101"},
                                {"shopnm", "강남점"}, {"usertoken", "abc"}, {"exp", 1797349939}};
         QJsonObject noExp = good;
         noExp.remove("exp");

@@ -11,8 +11,7 @@ Q_DECLARE_METATYPE(StampGrantRequest)
 Q_DECLARE_METATYPE(ResultCode)
 
 namespace QTest {
-template <>
-char* toString(const ResultCode& code) {
+template <> char* toString(const ResultCode& code) {
     return qstrdup(qPrintable(resultCodeText(code) + QLatin1Char(' ') + resultMessage(code)));
 }
 } // namespace QTest
@@ -120,8 +119,9 @@ private slots:
         grant(3);
         const QString otherShopOrder = QStringLiteral("O010200012026121410000");
         QCOMPARE(m_ledger
-                     ->grantStamps(StampGrantRequest{StampLedger::brandId, otherShop.shopCd, otherShopOrder, hp, 2, {}},
-                                   otherShop, monday)
+                     ->grantStamps(
+                         StampGrantRequest{StampLedger::brandId, otherShop.shopCd, otherShopOrder, hp, 2, {}},
+                         otherShop, monday)
                      .code,
                  ResultCode::Ok);
         QCOMPARE(m_ledger->cancelGrant(QStringLiteral("nope"), {}, counter, monday).code,
@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(m_ledger->cancelGrant(otherShopOrder, {}, counter, monday).code,
                  ResultCode::StampGrantFromOtherShop);
         QCOMPARE(m_ledger->cancelGrant(orderNo(1), {}, counter, monday).code, ResultCode::Ok);
-        QCOMPARE(m_ledger->cancelGrant(orderNo(1), {}, counter, monday).code, ResultCode::StampAlreadyCancelled);
+        QCOMPARE(m_ledger->cancelGrant(orderNo(1), {}, counter, monday).code,
+                 ResultCode::StampAlreadyCancelled);
         // The stamp confirmation number finds a grant too.
         const QString confNo = m_ledger->memberDetail(hp, {}, monday)->stamps.constFirst().stpConfNo;
         QCOMPARE(m_ledger->cancelGrant({}, confNo, otherShop, monday).code, ResultCode::Ok);
@@ -139,19 +140,28 @@ private slots:
         QTest::addColumn<StampGrantRequest>("request");
         QTest::addColumn<ResultCode>("code");
         const QString order = QStringLiteral("O010100012026121410000099");
-        QTest::newRow("other brand") << StampGrantRequest{QStringLiteral("00000001"), counter.shopCd, order, hp, 1, {}}
-                                     << ResultCode::InvalidBrand;
-        QTest::newRow("other shop") << StampGrantRequest{StampLedger::brandId, otherShop.shopCd, order, hp, 1, {}}
-                                    << ResultCode::ShopMismatch;
-        QTest::newRow("no stamps") << StampGrantRequest{StampLedger::brandId, counter.shopCd, order, hp, 0, {}}
-                                   << ResultCode::InvalidStampCount;
-        QTest::newRow("too many") << StampGrantRequest{StampLedger::brandId, counter.shopCd, order, hp, 100, {}}
-                                  << ResultCode::InvalidStampCount;
-        QTest::newRow("unknown member")
-            << StampGrantRequest{StampLedger::brandId, counter.shopCd, order, QStringLiteral("01000000000"), 1, {}}
-            << ResultCode::MemberNotFound;
-        QTest::newRow("order number used") << StampGrantRequest{StampLedger::brandId, counter.shopCd, orderNo(1), hp, 1, {}}
-                                           << ResultCode::DuplicateOrderNo;
+        QTest::newRow("other brand")
+            << StampGrantRequest{QStringLiteral("00000001"), counter.shopCd, order, hp, 1, {}}
+            << ResultCode::InvalidBrand;
+        QTest::newRow("other shop")
+            << StampGrantRequest{StampLedger::brandId, otherShop.shopCd, order, hp, 1, {}}
+            << ResultCode::ShopMismatch;
+        QTest::newRow("no stamps")
+            << StampGrantRequest{StampLedger::brandId, counter.shopCd, order, hp, 0, {}}
+            << ResultCode::InvalidStampCount;
+        QTest::newRow("too many")
+            << StampGrantRequest{StampLedger::brandId, counter.shopCd, order, hp, 100, {}}
+            << ResultCode::InvalidStampCount;
+        QTest::newRow("unknown member") << StampGrantRequest{StampLedger::brandId,
+                                                             counter.shopCd,
+                                                             order,
+                                                             QStringLiteral("01000000000"),
+                                                             1,
+                                                             {}}
+                                        << ResultCode::MemberNotFound;
+        QTest::newRow("order number used")
+            << StampGrantRequest{StampLedger::brandId, counter.shopCd, orderNo(1), hp, 1, {}}
+            << ResultCode::DuplicateOrderNo;
     }
 
     void grantRefusalsWriteNothing() {
@@ -179,7 +189,8 @@ private slots:
 
         QCOMPARE(m_ledger->cancelCouponUse({}, used.confirmationNo, otherShop, monday).code,
                  ResultCode::CouponUsedAtOtherShop);
-        QCOMPARE(m_ledger->cancelCouponUse({}, used.confirmationNo, counter, monday.addSecs(180)).code, ResultCode::Ok);
+        QCOMPARE(m_ledger->cancelCouponUse({}, used.confirmationNo, counter, monday.addSecs(180)).code,
+                 ResultCode::Ok);
         coupon = m_store->couponByNo(cpnNo);
         QCOMPARE(coupon->cpnStat, QStringLiteral("IF"));
         QVERIFY(coupon->confNo.isEmpty());
@@ -195,11 +206,12 @@ private slots:
         QTest::addColumn<QDateTime>("at");
         QTest::addColumn<ResultCode>("code");
         // Issued 2026-12-14 (Korea), end date 2027-01-13 = 2027-01-12 15:00:00 UTC.
-        QTest::newRow("the day before") << QDateTime(QDate(2027, 1, 12), QTime(14, 0), Qt::UTC) << ResultCode::Ok;
-        QTest::newRow("00:00:00 of the end date") << QDateTime(QDate(2027, 1, 12), QTime(15, 0), Qt::UTC)
-                                                  << ResultCode::Ok;
-        QTest::newRow("00:00:01 of the end date") << QDateTime(QDate(2027, 1, 12), QTime(15, 0, 1), Qt::UTC)
-                                                  << ResultCode::CouponExpired;
+        QTest::newRow("the day before")
+            << QDateTime(QDate(2027, 1, 12), QTime(14, 0), Qt::UTC) << ResultCode::Ok;
+        QTest::newRow("00:00:00 of the end date")
+            << QDateTime(QDate(2027, 1, 12), QTime(15, 0), Qt::UTC) << ResultCode::Ok;
+        QTest::newRow("00:00:01 of the end date")
+            << QDateTime(QDate(2027, 1, 12), QTime(15, 0, 1), Qt::UTC) << ResultCode::CouponExpired;
     }
 
     void aCouponIsUsableUpToTheFirstSecondOfItsEndDate() {
@@ -212,7 +224,8 @@ private slots:
 
     void couponUseRefusals() {
         const QString cpnNo = grant(10).issuedCouponNos.value(0);
-        QCOMPARE(m_ledger->addTempMember(QStringLiteral("01099998888"), {}, counter, monday).code, ResultCode::Ok);
+        QCOMPARE(m_ledger->addTempMember(QStringLiteral("01099998888"), {}, counter, monday).code,
+                 ResultCode::Ok);
         QCOMPARE(m_ledger
                      ->useCoupon(CouponUseRequest{StampLedger::brandId, counter.shopCd, QStringLiteral("O1"),
                                                   QStringLiteral("01099998888"), cpnNo},
@@ -220,15 +233,18 @@ private slots:
                      .code,
                  ResultCode::CouponNotFound);
         QCOMPARE(m_ledger
-                     ->useCoupon(CouponUseRequest{StampLedger::brandId, otherShop.shopCd, QStringLiteral("O2"), hp, cpnNo},
+                     ->useCoupon(CouponUseRequest{StampLedger::brandId, otherShop.shopCd,
+                                                  QStringLiteral("O2"), hp, cpnNo},
                                  counter, monday)
                      .code,
                  ResultCode::ShopMismatch);
-        QCOMPARE(m_ledger->cancelCouponIssue(cpnNo, QStringLiteral("잘못 발급"), counter, monday).code, ResultCode::Ok);
+        QCOMPARE(m_ledger->cancelCouponIssue(cpnNo, QStringLiteral("잘못 발급"), counter, monday).code,
+                 ResultCode::Ok);
         QCOMPARE(use(cpnNo, monday).code, ResultCode::CouponIssueCancelled);
         // The office took the coupon back: its stamps stay spent and its grant cannot be cancelled.
         QCOMPARE(m_ledger->memberDetail(hp, {}, monday)->stampCount, 0);
-        QCOMPARE(m_ledger->cancelGrant(orderNo(1), {}, counter, monday).code, ResultCode::StampsSpentOnCoupon);
+        QCOMPARE(m_ledger->cancelGrant(orderNo(1), {}, counter, monday).code,
+                 ResultCode::StampsSpentOnCoupon);
     }
 
     void registration_data() {
@@ -239,7 +255,8 @@ private slots:
         QTest::newRow("ten digits") << QStringLiteral("0101234567") << ResultCode::InvalidPhoneNumber;
         QTest::newRow("twelve digits") << QStringLiteral("010123456789") << ResultCode::InvalidPhoneNumber;
         QTest::newRow("with hyphens") << QStringLiteral("010-1234-5678") << ResultCode::InvalidPhoneNumber;
-        QTest::newRow("not a mobile number") << QStringLiteral("02123456789") << ResultCode::InvalidPhoneNumber;
+        QTest::newRow("not a mobile number")
+            << QStringLiteral("02123456789") << ResultCode::InvalidPhoneNumber;
     }
 
     void registration() {
@@ -264,7 +281,9 @@ private slots:
     }
 
 private:
-    QString orderNo(int n) const { return QStringLiteral("O010100012026121410%1").arg(n, 4, 10, QLatin1Char('0')); }
+    QString orderNo(int n) const {
+        return QStringLiteral("O010100012026121410%1").arg(n, 4, 10, QLatin1Char('0'));
+    }
 
     StampGrantRequest request(int count) {
         return StampGrantRequest{StampLedger::brandId, counter.shopCd, orderNo(++m_orders), hp, count, {}};
@@ -273,9 +292,9 @@ private:
     LedgerOutcome grant(int count) { return m_ledger->grantStamps(request(count), counter, monday); }
 
     LedgerOutcome use(const QString& cpnNo, const QDateTime& at) {
-        return m_ledger->useCoupon(
-            CouponUseRequest{StampLedger::brandId, counter.shopCd, QStringLiteral("U%1").arg(++m_orders), hp, cpnNo},
-            counter, at);
+        return m_ledger->useCoupon(CouponUseRequest{StampLedger::brandId, counter.shopCd,
+                                                    QStringLiteral("U%1").arg(++m_orders), hp, cpnNo},
+                                   counter, at);
     }
 
     std::unique_ptr<BackofficeStore> m_store;

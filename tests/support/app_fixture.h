@@ -17,7 +17,8 @@ struct AppFixture {
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
 
-    std::unique_ptr<ProviderContainer> makeContainer(QUrl baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"))) {
+    std::unique_ptr<ProviderContainer>
+    makeContainer(QUrl baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"))) {
         ProviderOverrides overrides;
         overrides.store = store;
         overrides.clock = clock;
@@ -28,7 +29,8 @@ struct AppFixture {
         config.connectTimeout = std::chrono::milliseconds(1000);
         config.receiveTimeout = std::chrono::milliseconds(1000);
         overrides.httpConfig = config;
-        overrides.versionQuery = std::make_shared<VersionQuery>([] { return std::optional<QString>("2.0.1+2"); });
+        overrides.versionQuery =
+            std::make_shared<VersionQuery>([] { return std::optional<QString>("2.0.1+2"); });
         return std::make_unique<ProviderContainer>(std::move(overrides));
     }
 

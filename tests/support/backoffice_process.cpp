@@ -22,15 +22,25 @@ BackofficeProcess::BackofficeProcess(Options options)
         m_tempDir = std::make_unique<QTemporaryDir>();
 }
 
-BackofficeProcess::~BackofficeProcess() { stop(); }
+BackofficeProcess::~BackofficeProcess() {
+    stop();
+}
 
-QString BackofficeProcess::executablePath() { return QStringLiteral(STAMPDESK_BACKOFFICE_EXE); }
+QString BackofficeProcess::executablePath() {
+    return QStringLiteral(STAMPDESK_BACKOFFICE_EXE);
+}
 
-QString BackofficeProcess::dataDir() const { return m_tempDir ? m_tempDir->path() : m_options.dataDir; }
+QString BackofficeProcess::dataDir() const {
+    return m_tempDir ? m_tempDir->path() : m_options.dataDir;
+}
 
-QString BackofficeProcess::output() const { return QString::fromUtf8(m_output); }
+QString BackofficeProcess::output() const {
+    return QString::fromUtf8(m_output);
+}
 
-bool BackofficeProcess::isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
+bool BackofficeProcess::isRunning() const {
+    return m_process && m_process->state() != QProcess::NotRunning;
+}
 
 void BackofficeProcess::collectOutput() {
     m_output += m_process->readAll();
@@ -48,9 +58,14 @@ bool BackofficeProcess::start() {
         return false;
     }
 
-    QStringList arguments{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                          QStringLiteral("0"), QStringLiteral("--data"), dataDir(),
-                          QStringLiteral("--pbkdf2-iterations"), QStringLiteral("1000")};
+    QStringList arguments{QStringLiteral("--host"),
+                          QStringLiteral("127.0.0.1"),
+                          QStringLiteral("--port"),
+                          QStringLiteral("0"),
+                          QStringLiteral("--data"),
+                          dataDir(),
+                          QStringLiteral("--pbkdf2-iterations"),
+                          QStringLiteral("1000")};
     if (m_options.seedDemo)
         arguments << QStringLiteral("--seed") << QStringLiteral("demo");
     arguments << m_options.extraArguments;

@@ -15,8 +15,8 @@ QString fromPayloadBytes(const QByteArray& payloadBytes, Encoding encoding) {
         options = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
         break;
     }
-    const QByteArray header = QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(
-        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray header = QByteArray(R"({"alg":"HS256","typ":"JWT"})")
+                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QString::fromLatin1(header + '.' + payloadBytes.toBase64(options) + ".c2lnbmF0dXJl");
 }
 

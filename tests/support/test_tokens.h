@@ -14,6 +14,7 @@ enum class Encoding { base64Url, base64UrlPadded, standardAlphabet };
 QString fromPayloadBytes(const QByteArray& payloadBytes, Encoding encoding = Encoding::base64Url);
 QString fromPayload(const nlohmann::json& payload, Encoding encoding = Encoding::base64Url);
 
-inline const char* const kExpirationClaim = "http://schemas.microsoft.com/ws/2008/06/identity/claims/expiration";
+inline const char* const kExpirationClaim =
+    "http://schemas.microsoft.com/ws/2008/06/identity/claims/expiration";
 
 } // namespace TestTokens

@@ -16,8 +16,9 @@ class TestAuthService : public QObject {
 
     QStringList m_log;
 
-    std::unique_ptr<AuthService> makeService(QUrl baseUrl, std::shared_ptr<MemoryStore> store = nullptr,
-                                             std::chrono::milliseconds storeLimit = std::chrono::milliseconds(3000)) {
+    std::unique_ptr<AuthService>
+    makeService(QUrl baseUrl, std::shared_ptr<MemoryStore> store = nullptr,
+                std::chrono::milliseconds storeLimit = std::chrono::milliseconds(3000)) {
         HttpClientConfig config = HttpClientConfig::defaults();
         config.baseUrl = baseUrl;
         config.connectTimeout = 400ms;
@@ -41,29 +42,41 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("logPrefix"); // empty: no log line
 
-        QTest::newRow("token") << ScriptedReply::json(200, R"({"token":"abc.def.ghi","expires":1})") << true << ""
+        QTest::newRow("token") << ScriptedReply::json(200, R"({"token":"abc.def.ghi","expires":1})") << true
+                               << ""
                                << "";
         QTest::newRow("empty token") << ScriptedReply::json(200, "{\"token\":\"\"}") << false
-                                     << "아이디, 비밀번호를 확인해주세요." << "";
+                                     << "아이디, 비밀번호를 확인해주세요."
+                                     << "";
         QTest::newRow("missing token") << ScriptedReply::json(200, R"({"resultCd":"0000"})") << false
-                                       << "아이디, 비밀번호를 확인해주세요." << "";
+                                       << "아이디, 비밀번호를 확인해주세요."
+                                       << "";
         QTest::newRow("null token") << ScriptedReply::json(200, R"({"token":null})") << false
-                                    << "아이디, 비밀번호를 확인해주세요." << "";
-        QTest::newRow("token not a string") << ScriptedReply::json(200, R"({"token":12})") << false
-                                            << "로그인 중 오류가 발생했습니다." << "AuthService.login error: ";
-        QTest::newRow("not an object") << ScriptedReply::json(200, R"(["abc"])") << false
-                                       << "로그인 중 오류가 발생했습니다." << "AuthService.login error: ";
+                                    << "아이디, 비밀번호를 확인해주세요."
+                                    << "";
+        QTest::newRow("token not a string")
+            << ScriptedReply::json(200, R"({"token":12})") << false << "로그인 중 오류가 발생했습니다."
+            << "AuthService.login error: ";
+        QTest::newRow("not an object")
+            << ScriptedReply::json(200, R"(["abc"])") << false << "로그인 중 오류가 발생했습니다."
+            << "AuthService.login error: ";
         QTest::newRow("text answer") << ScriptedReply::text(200, "token=abc") << false
-                                     << "로그인 중 오류가 발생했습니다." << "AuthService.login error: ";
+                                     << "로그인 중 오류가 발생했습니다."
+                                     << "AuthService.login error: ";
         QTest::newRow("401") << ScriptedReply::json(401, R"({"message":"no"})") << false
-                             << "아이디 또는 비밀번호가 올바르지 않습니다." << "";
-        QTest::newRow("500") << ScriptedReply::json(500, "{}") << false << "서버 오류가 발생했습니다. (500)" << "";
-        QTest::newRow("stalled answer") << ScriptedReply::stall() << false << "서버 응답 시간이 초과되었습니다."
-                                        << "";
+                             << "아이디 또는 비밀번호가 올바르지 않습니다."
+                             << "";
+        QTest::newRow("500") << ScriptedReply::json(500, "{}") << false << "서버 오류가 발생했습니다. (500)"
+                             << "";
+        QTest::newRow("stalled answer")
+            << ScriptedReply::stall() << false << "서버 응답 시간이 초과되었습니다."
+            << "";
         QTest::newRow("stalled body") << ScriptedReply::headersThenStall(200, "application/json", "{\"tok")
-                                      << false << "서버 응답 시간이 초과되었습니다." << "";
-        QTest::newRow("closed without answer") << ScriptedReply::close() << false << "서버 통신 중 오류가 발생했습니다."
-                                               << "AuthService.login ";
+                                      << false << "서버 응답 시간이 초과되었습니다."
+                                      << "";
+        QTest::newRow("closed without answer")
+            << ScriptedReply::close() << false << "서버 통신 중 오류가 발생했습니다."
+            << "AuthService.login ";
     }
     void login() {
         QFETCH(ScriptedReply, reply);
@@ -74,7 +87,8 @@ private slots:
         ScriptedServer server;
         server.enqueue(reply);
         auto service = makeService(server.baseUrl());
-        const LoginResult result = waitForValue(service->login(QStringLiteral(" staff01"), QStringLiteral("pw 1")));
+        const LoginResult result =
+            waitForValue(service->login(QStringLiteral(" staff01"), QStringLiteral("pw 1")));
 
         QCOMPARE(result.isSuccess(), success);
         if (success) {
@@ -106,14 +120,17 @@ private slots:
     void refusedConnection() {
         auto service = makeService(ScriptedServer::unusedUrl());
         const LoginResult result = waitForValue(service->login(QStringLiteral("a"), QStringLiteral("b")));
-        QCOMPARE(result.errorMessage(), std::optional<QString>("서버에 연결할 수 없습니다. 네트워크를 확인해주세요."));
+        QCOMPARE(result.errorMessage(),
+                 std::optional<QString>("서버에 연결할 수 없습니다. 네트워크를 확인해주세요."));
     }
 
     void emptyInputsSendNothing_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
-        QTest::newRow("empty id") << "" << "pw";
-        QTest::newRow("empty password") << "id" << "";
+        QTest::newRow("empty id") << ""
+                                  << "pw";
+        QTest::newRow("empty password") << "id"
+                                        << "";
     }
     void emptyInputsSendNothing() {
         QFETCH(QString, id);
@@ -134,8 +151,8 @@ private slots:
         QCoro::waitFor(service->clearCredentials());
         QCOMPARE(QCoro::waitFor(service->getToken()), std::nullopt);
         QCOMPARE(store->operations(),
-                 QStringList({"write jwt_token", "write user_id", "read jwt_token", "read user_id", "remove jwt_token",
-                              "remove user_id", "read jwt_token"}));
+                 QStringList({"write jwt_token", "write user_id", "read jwt_token", "read user_id",
+                              "remove jwt_token", "remove user_id", "read jwt_token"}));
         QVERIFY(m_log.isEmpty());
     }
 
@@ -147,7 +164,8 @@ private slots:
         auto service = makeService(ScriptedServer::unusedUrl(), store, 200ms);
         QCOMPARE(QCoro::waitFor(service->getToken()), std::nullopt);
         QCOMPARE(m_log.size(), 1);
-        QVERIFY2(m_log.first().startsWith(QStringLiteral("AuthService.getToken error: ")), qPrintable(m_log.first()));
+        QVERIFY2(m_log.first().startsWith(QStringLiteral("AuthService.getToken error: ")),
+                 qPrintable(m_log.first()));
         store->release();
         QTRY_COMPARE(store->answered(), 1);
     }

@@ -18,10 +18,18 @@ private slots:
         QTest::addColumn<QString>("shopcd");
         QTest::addColumn<QString>("badge"); // "-" for no badge
 
-        QTest::newRow("name and code") << "강남점" << "S001" << "강남점 (S001)";
-        QTest::newRow("name only") << "강남점" << "-" << "강남점 ()";
-        QTest::newRow("code only") << "-" << "S001" << " (S001)";
-        QTest::newRow("neither") << "-" << "-" << "-";
+        QTest::newRow("name and code") << "강남점"
+                                       << "S001"
+                                       << "강남점 (S001)";
+        QTest::newRow("name only") << "강남점"
+                                   << "-"
+                                   << "강남점 ()";
+        QTest::newRow("code only") << "-"
+                                   << "S001"
+                                   << " (S001)";
+        QTest::newRow("neither") << "-"
+                                 << "-"
+                                 << "-";
     }
     void badge() {
         QFETCH(QString, shopnm);
@@ -59,7 +67,8 @@ private slots:
         auto* version = home.findChild<QLabel*>(QStringLiteral("versionLine"));
         QVERIFY(version);
         QCOMPARE(version->text(), QStringLiteral("v2.0.1"));
-        QVERIFY(home.findChild<QLabel*>(QStringLiteral("dashboardHeading"))->text() == QStringLiteral("준비 완료"));
+        QVERIFY(home.findChild<QLabel*>(QStringLiteral("dashboardHeading"))->text() ==
+                QStringLiteral("준비 완료"));
     }
 
     void railSwitchesAndDiscardsDestinations() {

@@ -45,7 +45,8 @@ private slots:
 
     void expiredStoredSessionIsClearedWithoutNotice() {
         AppFixture fixture;
-        fixture.storeSession(AppFixture::validToken({{TestTokens::kExpirationClaim, "2026-03-01T08:59:59Z"}}));
+        fixture.storeSession(
+            AppFixture::validToken({{TestTokens::kExpirationClaim, "2026-03-01T08:59:59Z"}}));
         auto container = fixture.makeContainer();
         StampdeskApp app(*container);
         app.show();
@@ -84,7 +85,8 @@ private slots:
         auto container = fixture.makeContainer();
         StampdeskApp app(*container);
         app.show();
-        QTRY_VERIFY(shows<HomeScreen>(app) && container->authProvider()->state().status == AuthStatus::authenticated);
+        QTRY_VERIFY(shows<HomeScreen>(app) &&
+                    container->authProvider()->state().status == AuthStatus::authenticated);
 
         auto* logout = app.currentScreen()->findChild<QToolButton*>(QStringLiteral("logoutButton"));
         QVERIFY(logout);

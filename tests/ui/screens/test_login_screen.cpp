@@ -21,7 +21,8 @@ struct LoginScreenFixture {
 
     LoginScreenFixture() {
         container = app.makeContainer(server.baseUrl());
-        QTRY_COMPARE_WITH_TIMEOUT(container->authProvider()->state().status, AuthStatus::unauthenticated, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(container->authProvider()->state().status, AuthStatus::unauthenticated,
+                                  5000);
     }
     void open() {
         screen = std::make_unique<LoginScreen>(*container);
@@ -51,9 +52,12 @@ private slots:
         QTest::addColumn<bool>("idError");
         QTest::addColumn<bool>("passwordError");
 
-        QTest::newRow("both empty") << "" << "" << true << true;
-        QTest::newRow("blank id") << "   " << "pw" << true << false;
-        QTest::newRow("empty password") << "staff01" << "" << false << true;
+        QTest::newRow("both empty") << ""
+                                    << "" << true << true;
+        QTest::newRow("blank id") << "   "
+                                  << "pw" << true << false;
+        QTest::newRow("empty password") << "staff01"
+                                        << "" << false << true;
     }
     void validation() {
         QFETCH(QString, id);
@@ -83,7 +87,8 @@ private slots:
     // The id is sent and stored trimmed; a password of blanks is content and goes as typed.
     void signsInWithTrimmedIdOnEnter() {
         LoginScreenFixture f;
-        f.server.enqueue(ScriptedReply::json(200, R"({"token":")" + AppFixture::validToken().toUtf8() + R"("})"));
+        f.server.enqueue(
+            ScriptedReply::json(200, R"({"token":")" + AppFixture::validToken().toUtf8() + R"("})"));
         f.open();
         f.type(QStringLiteral("  staff01 "), QStringLiteral("  "));
         QTest::keyClick(f.find<QLineEdit>("passwordField"), Qt::Key_Return);

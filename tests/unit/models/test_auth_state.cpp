@@ -12,8 +12,9 @@ using TestTokens::Encoding;
 namespace {
 // A payload whose base64 form contains both "-" and "_" in the URL alphabet ("+" and "/" in
 // the standard one), so the alphabet matters.
-const json kFullPayload = {{"userid", "staff01"}, {"usersn", "17"},  {"shopcd", "S001"},
-                           {"shopnm", "강남점 ~?>"}, {"usertoken", "ut-1"}, {TestTokens::kExpirationClaim, "2030-01-01T00:00:00Z"}};
+const json kFullPayload = {{"userid", "staff01"}, {"usersn", "17"},
+                           {"shopcd", "S001"},    {"shopnm", "강남점 ~?>"},
+                           {"usertoken", "ut-1"}, {TestTokens::kExpirationClaim, "2030-01-01T00:00:00Z"}};
 } // namespace
 
 class TestAuthState : public QObject {
@@ -27,11 +28,13 @@ private slots:
         QTest::newRow("base64url without padding") << TestTokens::fromPayload(kFullPayload) << true;
         QTest::newRow("base64url with padding")
             << TestTokens::fromPayload(kFullPayload, Encoding::base64UrlPadded) << true;
-        QTest::newRow("standard alphabet") << TestTokens::fromPayload(kFullPayload, Encoding::standardAlphabet) << true;
+        QTest::newRow("standard alphabet")
+            << TestTokens::fromPayload(kFullPayload, Encoding::standardAlphabet) << true;
         QTest::newRow("two parts") << TestTokens::fromPayload(kFullPayload).section(u'.', 0, 1) << false;
         QTest::newRow("four parts") << TestTokens::fromPayload(kFullPayload) + ".x" << false;
         QTest::newRow("not base64") << QStringLiteral("a.%%%.c") << false;
-        QTest::newRow("bad UTF-8") << TestTokens::fromPayloadBytes(QByteArray("{\"userid\":\"\xC3\x28\"}")) << false;
+        QTest::newRow("bad UTF-8") << TestTokens::fromPayloadBytes(QByteArray("{\"userid\":\"\xC3\x28\"}"))
+                                   << false;
         QTest::newRow("not JSON") << TestTokens::fromPayloadBytes("userid=staff01") << false;
         QTest::newRow("JSON array") << TestTokens::fromPayloadBytes("[1,2]") << false;
         QTest::newRow("JSON string") << TestTokens::fromPayloadBytes("\"x\"") << false;
@@ -54,17 +57,32 @@ private slots:
         QTest::addColumn<QString>("shopnm");
         QTest::addColumn<QString>("expiration");
 
-        QTest::newRow("all claims") << TestTokens::fromPayload(kFullPayload) << "staff01" << "S001" << "강남점 ~?>"
+        QTest::newRow("all claims") << TestTokens::fromPayload(kFullPayload) << "staff01"
+                                    << "S001"
+                                    << "강남점 ~?>"
                                     << "2030-01-01T00:00:00Z";
         QTest::newRow("no userid claim: the typed id")
-            << TestTokens::fromPayload({{"shopcd", "S001"}}) << "typed-id" << "S001" << "-" << "-";
-        QTest::newRow("no shop claims") << TestTokens::fromPayload({{"userid", "u"}}) << "u" << "-" << "-" << "-";
+            << TestTokens::fromPayload({{"shopcd", "S001"}}) << "typed-id"
+            << "S001"
+            << "-"
+            << "-";
+        QTest::newRow("no shop claims") << TestTokens::fromPayload({{"userid", "u"}}) << "u"
+                                        << "-"
+                                        << "-"
+                                        << "-";
         QTest::newRow("non-string claims count as absent")
-            << TestTokens::fromPayload({{"userid", 42}, {"shopcd", nullptr}, {"shopnm", {{"a", 1}}},
+            << TestTokens::fromPayload({{"userid", 42},
+                                        {"shopcd", nullptr},
+                                        {"shopnm", {{"a", 1}}},
                                         {TestTokens::kExpirationClaim, 1893456000}})
-            << "typed-id" << "-" << "-" << "-";
-        QTest::newRow("undecodable token keeps token and id") << QStringLiteral("not-a-jwt") << "typed-id" << "-"
-                                                               << "-" << "-";
+            << "typed-id"
+            << "-"
+            << "-"
+            << "-";
+        QTest::newRow("undecodable token keeps token and id") << QStringLiteral("not-a-jwt") << "typed-id"
+                                                              << "-"
+                                                              << "-"
+                                                              << "-";
     }
     void buildAuthState() {
         QFETCH(QString, token);
@@ -72,7 +90,9 @@ private slots:
         QFETCH(QString, shopcd);
         QFETCH(QString, shopnm);
         QFETCH(QString, expiration);
-        const auto optional = [](const QString& v) { return v == "-" ? std::nullopt : std::optional<QString>(v); };
+        const auto optional = [](const QString& v) {
+            return v == "-" ? std::nullopt : std::optional<QString>(v);
+        };
 
         const AuthState state = AuthNotifier::buildAuthState(token, QStringLiteral("typed-id"));
         QCOMPARE(state.status, AuthStatus::authenticated);

@@ -14,13 +14,20 @@ private slots:
         QTest::addColumn<QString>("requested");
         QTest::addColumn<QString>("landing");
 
-        QTest::newRow("unknown stays home") << AuthStatus::unknown << "/" << "/";
-        QTest::newRow("unknown may show login") << AuthStatus::unknown << "/login" << "/login";
-        QTest::newRow("signed in, home") << AuthStatus::authenticated << "/" << "/";
-        QTest::newRow("signed in, login sends home") << AuthStatus::authenticated << "/login" << "/";
-        QTest::newRow("signed out, home sends to login") << AuthStatus::unauthenticated << "/" << "/login";
-        QTest::newRow("signed out, login") << AuthStatus::unauthenticated << "/login" << "/login";
-        QTest::newRow("signed out, unknown path") << AuthStatus::unauthenticated << "/elsewhere" << "/login";
+        QTest::newRow("unknown stays home") << AuthStatus::unknown << "/"
+                                            << "/";
+        QTest::newRow("unknown may show login") << AuthStatus::unknown << "/login"
+                                                << "/login";
+        QTest::newRow("signed in, home") << AuthStatus::authenticated << "/"
+                                         << "/";
+        QTest::newRow("signed in, login sends home") << AuthStatus::authenticated << "/login"
+                                                     << "/";
+        QTest::newRow("signed out, home sends to login") << AuthStatus::unauthenticated << "/"
+                                                         << "/login";
+        QTest::newRow("signed out, login") << AuthStatus::unauthenticated << "/login"
+                                           << "/login";
+        QTest::newRow("signed out, unknown path") << AuthStatus::unauthenticated << "/elsewhere"
+                                                  << "/login";
     }
     void landing() {
         QFETCH(AuthStatus, status);
@@ -35,7 +42,8 @@ private slots:
                 return new QWidget;
             });
         }
-        AppRouter router(routes, [status](const QString& location) { return authRedirect(status, location); });
+        AppRouter router(routes,
+                         [status](const QString& location) { return authRedirect(status, location); });
         router.go(requested);
         QCOMPARE(router.location(), landing);
         delete router.buildScreen();
@@ -45,7 +53,8 @@ private slots:
     }
 
     void startsAtHomeThroughTheRedirect() {
-        AppRouter signedOut({}, [](const QString& l) { return authRedirect(AuthStatus::unauthenticated, l); });
+        AppRouter signedOut({},
+                            [](const QString& l) { return authRedirect(AuthStatus::unauthenticated, l); });
         QCOMPARE(signedOut.location(), QStringLiteral("/login"));
         AppRouter unknown({}, [](const QString& l) { return authRedirect(AuthStatus::unknown, l); });
         QCOMPARE(unknown.location(), QStringLiteral("/"));
