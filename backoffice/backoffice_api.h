@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QUrlQuery>
 

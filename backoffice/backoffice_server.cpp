@@ -1,7 +1,6 @@
 #include "backoffice/backoffice_server.h"
 
 #include "backoffice/api_json.h"
-#include "backoffice/backoffice_store.h"
 #include "backoffice/console_output.h"
 #include "backoffice/guarded_server.h"
 
@@ -10,7 +9,6 @@
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QJsonDocument>
-#include <QMetaEnum>
 
 #include <array>
 #include <exception>

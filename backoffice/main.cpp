@@ -42,11 +42,13 @@ std::optional<QHostAddress> hostAddress(const QString& host) {
 
 bool prepareDataDir(const QString& path, QString* error) {
     QDir dir(path);
-    if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
+    if (dir.exists())
+        return true;
+    if (!dir.mkpath(QStringLiteral("."))) {
         *error = QStringLiteral("cannot create the data folder %1").arg(path);
         return false;
     }
-    // Members' phone numbers live here.
+    // Members' phone numbers live here. A folder given that already exists keeps its mode.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }

@@ -37,6 +37,14 @@ qsizetype headEnd(const QByteArray& data) {
     return lf + 2;
 }
 
+// Request text for the log, which must not let a client write control characters into it.
+QString printable(const QByteArray& text) {
+    QString result;
+    for (const char c : text)
+        result.append(c > ' ' && c < 0x7f ? QLatin1Char(c) : QLatin1Char('?'));
+    return result;
+}
+
 } // namespace
 
 void RequestSizeGuard::attach(QTcpSocket* socket, RequestLimits limits) {
@@ -99,13 +107,12 @@ void RequestSizeGuard::onReadyRead() {
 }
 
 void RequestSizeGuard::refuse(int status, ResultCode code) {
-    const QList<QByteArray> requestLine =
-        m_head.first(m_head.indexOf('\n') < 0 ? m_head.size() : m_head.indexOf('\n')).trimmed().split(' ');
-    const QString method = QString::fromLatin1(requestLine.value(0).left(16));
-    const QString path = QString::fromLatin1(requestLine.value(1).left(200).split('?').value(0));
+    const qsizetype lineEnd = m_head.indexOf('\n');
+    const QList<QByteArray> requestLine = m_head.first(lineEnd < 0 ? m_head.size() : lineEnd).split(' ');
+    const QString method = printable(requestLine.value(0).left(16));
+    const QString path = printable(requestLine.value(1).left(200).split('?').value(0));
 
-    // The request is ours from here on: the HTTP server must not read it, and what is still coming is thrown
-    // away.
+    // The request is ours now: the HTTP server must not read it, and what still comes is thrown away.
     disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
     if (m_socket->isTransactionStarted())
         m_socket->commitTransaction();

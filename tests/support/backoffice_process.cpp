@@ -16,6 +16,13 @@ constexpr qsizetype outputLimit = 1024 * 1024;
 BackofficeProcess::BackofficeProcess()
     : BackofficeProcess(Options{}) {}
 
+BackofficeProcess::BackofficeProcess(QStringList extraArguments)
+    : BackofficeProcess([&] {
+        Options options;
+        options.extraArguments = std::move(extraArguments);
+        return options;
+    }()) {}
+
 BackofficeProcess::BackofficeProcess(Options options)
     : m_options(std::move(options)) {
     if (m_options.dataDir.isEmpty())

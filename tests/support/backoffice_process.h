@@ -26,6 +26,8 @@ public:
     };
 
     BackofficeProcess();
+    // The usual set-up plus these arguments, for example {"--latest-version", "2.0.2"}.
+    explicit BackofficeProcess(QStringList extraArguments);
     explicit BackofficeProcess(Options options);
     ~BackofficeProcess();
     BackofficeProcess(const BackofficeProcess&) = delete;
