@@ -174,6 +174,8 @@ void LoginScreen::showEvent(QShowEvent* event) {
         return;
     }
     m_firstFrameSeen = true;
+    // Staff start typing their id at once.
+    m_idField->setFocus();
     // After the first frame, not during construction: the router may still be settling.
     QPointer<LoginScreen> self(this);
     QTimer::singleShot(0, this, [self] {
