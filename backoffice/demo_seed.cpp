@@ -112,12 +112,11 @@ void DemoSeed::addMembers(const QDateTime& now) {
     const bool strict = m_ledger.settings().stampsPerCoupon == defaults.stampsPerCoupon &&
                         m_ledger.settings().couponValidDays == defaults.couponValidDays;
     int index = 0;
-    const auto addMember = [&](const QString& hp, int joinedDaysAgo,
-                               const QString& joinType = QStringLiteral("APP"), const QString& memo = {}) {
+    const auto addMember = [&](const QString& hp, int joinedDaysAgo) {
         m_store.insertMember(MemberRow{.mbrSn = 0,
                                        .hp = hp,
-                                       .joinType = joinType,
-                                       .memo = memo,
+                                       .joinType = QStringLiteral("APP"),
+                                       .memo = {},
                                        .regDtime = KoreaTime::dateTimeText(now.addDays(-joinedDaysAgo)),
                                        .regId = userId});
         return HistoryWriter(m_ledger, now, index++, hp, strict);

@@ -1,4 +1,3 @@
-# TEMPORARY NOTE TO HELPERS (lead removes it): read /tmp/common_brief.md now; its rules apply to you.
 # stampdesk_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>] [TIMEOUT <s>])
 # One QtTest executable, registered with CTest, run on the offscreen platform with a temporary
 # HOME so that nothing touches the developer's own settings.

@@ -27,10 +27,11 @@ private slots:
         auto container = fixture.makeContainer(m_backoffice.baseUrl());
         AuthService* service = container->authServiceProvider();
 
-        const LoginResult result = waitForValue(
-            service->login(BackofficeProcess::demoUserId(), BackofficeProcess::demoPassword()));
+        const LoginResult result =
+            waitForValue(service->login(BackofficeProcess::demoUserId(), BackofficeProcess::demoPassword()));
         QVERIFY2(result.isSuccess(), qPrintable(result.errorMessage().value_or(QString())));
-        const AuthState state = AuthNotifier::buildAuthState(*result.token(), BackofficeProcess::demoUserId());
+        const AuthState state =
+            AuthNotifier::buildAuthState(*result.token(), BackofficeProcess::demoUserId());
         QCOMPARE(state.shopcd, std::optional<QString>(BackofficeProcess::demoShopCd()));
         QCOMPARE(state.shopnm, std::optional<QString>(BackofficeProcess::demoShopNm()));
         QCOMPARE(state.userid, std::optional<QString>(BackofficeProcess::demoUserId()));
@@ -38,7 +39,8 @@ private slots:
         QVERIFY(!state.isTokenExpired(QDateTime::currentDateTimeUtc()));
         QVERIFY(state.isTokenExpired(QDateTime::currentDateTimeUtc().addDays(2)));
 
-        const LoginResult refused = waitForValue(service->login(BackofficeProcess::demoUserId(), QStringLiteral("x")));
+        const LoginResult refused =
+            waitForValue(service->login(BackofficeProcess::demoUserId(), QStringLiteral("x")));
         QCOMPARE(refused.errorMessage(), std::optional<QString>("아이디 또는 비밀번호가 올바르지 않습니다."));
     }
 
@@ -54,13 +56,15 @@ private slots:
 
         QWidget* login = app.currentScreen();
         login->findChild<QLineEdit*>(QStringLiteral("idField"))->setText(BackofficeProcess::demoUserId());
-        login->findChild<QLineEdit*>(QStringLiteral("passwordField"))->setText(BackofficeProcess::demoPassword());
+        login->findChild<QLineEdit*>(QStringLiteral("passwordField"))
+            ->setText(BackofficeProcess::demoPassword());
         QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("loginButton")), Qt::LeftButton);
 
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(app.currentScreen()), 10000);
         auto* badge = app.currentScreen()->findChild<QLabel*>(QStringLiteral("shopBadgeText"));
         QVERIFY(badge);
-        QCOMPARE(badge->text(), BackofficeProcess::demoShopNm() + " (" + BackofficeProcess::demoShopCd() + ")");
+        QCOMPARE(badge->text(),
+                 BackofficeProcess::demoShopNm() + " (" + BackofficeProcess::demoShopCd() + ")");
         QCOMPARE(fixture.store->value(QStringLiteral("user_id")), std::optional<QString>("demo"));
     }
 };
