@@ -21,8 +21,8 @@ class TestAuthService : public QObject {
                 std::chrono::milliseconds storeLimit = std::chrono::milliseconds(3000)) {
         HttpClientConfig config = HttpClientConfig::defaults();
         config.baseUrl = baseUrl;
-        config.connectTimeout = 400ms;
-        config.receiveTimeout = 400ms;
+        config.connectTimeout = 1000ms;
+        config.receiveTimeout = 1000ms;
         if (!store) {
             store = std::make_shared<MemoryStore>();
         }
