@@ -2,6 +2,7 @@
 #include "toolkit/navigation_rail_destination.h"
 #include "toolkit/theme.h"
 
+#include "support/image_pixels.h"
 #include "support/test_main.h"
 
 #include <QAccessible>
@@ -9,14 +10,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-int pixelsOf(const QImage& image, QRgb color) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixel(x, y) == color ? 1 : 0;
-    return count;
-}
 
 bool near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&

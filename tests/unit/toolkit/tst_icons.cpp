@@ -1,5 +1,6 @@
 #include "toolkit/icons.h"
 
+#include "support/image_pixels.h"
 #include "support/test_main.h"
 
 #include <QImage>
@@ -7,14 +8,6 @@
 #include <QObject>
 
 namespace {
-
-int pixelsOf(const QImage& image, QRgb color) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixel(x, y) == color ? 1 : 0;
-    return count;
-}
 
 int visiblePixels(const QImage& image) {
     int count = 0;
