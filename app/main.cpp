@@ -11,16 +11,11 @@
 #include "toolkit/theme.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QVBoxLayout>
 
-// Q_INIT_RESOURCE must be used outside any namespace.
-static void initAssets() {
-    Q_INIT_RESOURCE(assets);
-}
-
+// Q_INIT_RESOURCE must be used outside any namespace, as here.
 void initStampdeskResources() {
-    initAssets();
+    Q_INIT_RESOURCE(assets);
 }
 
 QCoro::Task<void> stampdeskMain(QWidget* window) {
@@ -30,7 +25,8 @@ QCoro::Task<void> stampdeskMain(QWidget* window) {
     theme.apply(*qApp);
     qApp->setStyleSheet(qApp->styleSheet() + appStyleSheet(theme));
 
-    // Both live as long as the program, like the window they drive.
+    // The window manager lives as long as the program, like the window it drives: screens
+    // reach it through the container to change the window's size later.
     auto* windowManager = new QtWindowManager(window);
     QtDisplayQuery displayQuery;
     windowManager->ensureInitialized();
