@@ -130,7 +130,6 @@ void HomeScreen::render() {
             m_destination->deleteLater();
         }
         m_destination = buildDestination(m_state->selectedIndex());
-        m_destination->setParent(this);
         m_body->addWidget(m_destination, 1);
         m_destination->show();
         m_placedIndex = m_state->selectedIndex();
