@@ -38,7 +38,9 @@ QLabel* text(const QString& content, const char* name, int pixelSize, int weight
     return label;
 }
 
-// Only this screen's own widgets, by name: the application root's component styles stay out.
+// Only this screen's own widgets, by name: the application root's component styles stay out. The
+// button is the screen's only control and always holds the focus, so focus gets no colour of its own:
+// the button keeps the primary colour.
 QString styleSheetFor(const QColor& primary) {
     QColor tint = primary;
     tint.setAlphaF(0.10f);
@@ -55,7 +57,7 @@ QPushButton#downloadButton {
     background-color: %2; color: #FFFFFF; border: none; border-radius: 10px; padding: 16px 24px;
 }
 QPushButton#downloadButton:hover { background-color: %3; }
-QPushButton#downloadButton:focus, QPushButton#downloadButton:pressed { background-color: %4; }
+QPushButton#downloadButton:pressed { background-color: %4; }
 )")
         .arg(tint.name(QColor::HexArgb), primary.name(), overPrimary(primary, 0.08),
              overPrimary(primary, 0.12));
@@ -86,6 +88,8 @@ UpdateRequiredScreen::UpdateRequiredScreen(QString currentVersion, QString lates
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("updateScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // Keyboard focus goes to the button alone; focusing it scrolls it into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     auto* page = new QWidget(scroll);
     page->setObjectName(QStringLiteral("updatePage"));

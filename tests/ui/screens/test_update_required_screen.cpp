@@ -254,11 +254,19 @@ private slots:
         QCOMPARE(f.snapshot(), before);
     }
 
-    // A dead end: the download button is the only thing to press, and nothing takes input.
+    // A dead end: the download button is the only thing to press or focus, and nothing takes input.
     void downloadIsTheOnlyAction() {
         UpdateFixture f;
         QCOMPARE(f.app->findChildren<QAbstractButton*>(), QList<QAbstractButton*>{f.button()});
         QVERIFY(f.app->findChildren<QLineEdit*>().isEmpty());
+        QList<QWidget*> focusable;
+        const auto widgets = f.app->findChildren<QWidget*>();
+        for (QWidget* widget : widgets) {
+            if (widget->focusPolicy() != Qt::NoFocus) {
+                focusable << widget;
+            }
+        }
+        QCOMPARE(focusable, QList<QWidget*>{f.button()});
     }
 
     void failingOpenerIsReported() {
