@@ -10,8 +10,10 @@ public:
     virtual bool open(const QUrl& url) = 0;
 };
 
-// Opens web addresses (http and https with a host) in the user's default browser. Nothing else is
-// accepted: a download link from the server must never start a local program or open a file.
+// Opens web addresses in the user's default browser: an absolute https address with a host, or
+// http for a loopback host (the development back office's). Nothing else is accepted, whatever the
+// system could handle: a download link comes from the server, and a tampered one must never open a
+// local file, start a protocol handler or send the user to a page over plain HTTP.
 class DesktopUrlOpener final : public UrlOpener {
 public:
     bool canOpen(const QUrl& url) const override;

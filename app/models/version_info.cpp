@@ -1,0 +1,34 @@
+#include "app/models/version_info.h"
+
+#include "app/models/parse_error.h"
+
+#include <string>
+
+namespace {
+
+QString textOrEmpty(const nlohmann::json& object, const char* key) {
+    const auto member = object.find(key);
+    if (member == object.end() || member->is_null()) {
+        return {};
+    }
+    if (!member->is_string()) {
+        throw ParseError(std::string("\"") + key + "\" is a JSON " + member->type_name() + ", not a string");
+    }
+    return QString::fromStdString(member->get<std::string>());
+}
+
+} // namespace
+
+VersionInfo VersionInfo::fromJson(const nlohmann::json& object) {
+    if (!object.is_object()) {
+        throw ParseError(std::string("the version answer is a JSON ") + object.type_name() +
+                         ", not an object");
+    }
+    VersionInfo info;
+    info.latestVer = textOrEmpty(object, "latestVer");
+    info.downloadUrl = textOrEmpty(object, "downloadUrl");
+    info.resultCd = textOrEmpty(object, "resultCd");
+    info.resultMsg = textOrEmpty(object, "resultMsg");
+    textOrEmpty(object, "agentNm");
+    return info;
+}
