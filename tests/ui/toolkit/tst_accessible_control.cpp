@@ -1,6 +1,7 @@
 #include "toolkit/accessible_control.h"
 #include "toolkit/navigation_rail.h"
 #include "toolkit/navigation_rail_destination.h"
+#include "toolkit/number_wheel.h"
 #include "toolkit/progress_ring.h"
 
 #include "support/test_main.h"
@@ -72,6 +73,7 @@ void AccessibleControlTest::init() {
     layout->addWidget(m_rail);
     m_ring = new ProgressRing(Qt::white, 20, m_window);
     layout->addWidget(m_ring);
+    layout->addWidget(new NumberWheel(30, m_window));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
@@ -97,6 +99,9 @@ void AccessibleControlTest::toolkitControls_data() {
                                      << QStringList{};
     QTest::newRow("progress ring") << "progressRing" << int(QAccessible::ProgressBar) << "처리 중"
                                    << QStringList{};
+    QTest::newRow("number wheel") << "numberWheel" << int(QAccessible::SpinBox) << "숫자 선택"
+                                  << QStringList{QAccessibleActionInterface::increaseAction(),
+                                                 QAccessibleActionInterface::decreaseAction(), setFocus};
 }
 
 void AccessibleControlTest::toolkitControls() {
@@ -116,16 +121,23 @@ void AccessibleControlTest::toolkitControls() {
     if (actions.isEmpty())
         return;
 
-    // A press is a click: the rail hears the destination chosen, even the selected one.
-    auto* destination = qobject_cast<NavigationRailDestination*>(widget);
-    QVERIFY(destination);
-    const int index = control.right(1).toInt();
-    QSignalSpy chosen(m_rail, &NavigationRail::destinationSelected);
-    iface->actionInterface()->doAction(actions.first());
-    QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.at(0).at(0).toInt(), index);
-    QCOMPARE(m_rail->selectedIndex(), index);
-    QVERIFY(iface->state().selected);
+    if (qobject_cast<NavigationRailDestination*>(widget)) {
+        // A press is a click: the rail hears the destination chosen, even the selected one.
+        const int index = control.right(1).toInt();
+        QSignalSpy chosen(m_rail, &NavigationRail::destinationSelected);
+        iface->actionInterface()->doAction(actions.first());
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0).at(0).toInt(), index);
+        QCOMPARE(m_rail->selectedIndex(), index);
+        QVERIFY(iface->state().selected);
+    } else if (auto* wheel = qobject_cast<NumberWheel*>(widget)) {
+        // Increase turns it to the next number, as the down arrow does.
+        iface->actionInterface()->doAction(actions.first());
+        QTRY_COMPARE(wheel->value(), 2);
+        QCOMPARE(iface->valueInterface()->currentValue().toInt(), 2);
+    } else {
+        QFAIL("no check of this control's default action");
+    }
 }
 
 void AccessibleControlTest::railDestinationsAreSelectableTabs() {
