@@ -1,5 +1,6 @@
 #include "toolkit/navigation_rail.h"
 
+#include "toolkit/accessible_control.h"
 #include "toolkit/navigation_rail_destination.h"
 
 #include <QPainter>
@@ -9,6 +10,7 @@ NavigationRail::NavigationRail(QWidget* parent)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("navigationRail"));
+    AccessibleControl::describe(this, {.role = QAccessible::PageTabList});
     setFixedWidth(NavigationRailDestination::itemWidth);
     m_layout->setContentsMargins(0, 8, 0, 8);
     m_layout->setSpacing(4);

@@ -12,7 +12,8 @@ class QVBoxLayout;
 // colour (label weight 600) with the brand colour at 10 % opacity behind its icon.
 //
 // Each destination is a focusable button named "navDestination<index>" whose accessible name is
-// its label. The first destination added is selected.
+// its label. The first destination added is selected. Assistive technology sees a page tab list of
+// page tabs; give the rail an accessible name that says what it navigates.
 class NavigationRail : public QWidget {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "toolkit/navigation_rail_destination.h"
 
+#include "toolkit/accessible_control.h"
 #include "toolkit/icons.h"
 #include "toolkit/theme.h"
 
@@ -21,14 +22,24 @@ NavigationRailDestination::NavigationRailDestination(const QString& label, const
     : QAbstractButton(parent)
     , m_iconName(iconName)
     , m_selectedIconName(selectedIconName) {
+    // Qt would present it as a plain button; described first, before a name change makes Qt build
+    // its own interface.
+    AccessibleControl::describe(this,
+                                {.role = QAccessible::PageTab, .selected = [this] { return isSelected(); }});
     setText(label);
     setAccessibleName(label);
-    setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFixedSize(itemWidth, itemHeight);
-    connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
+}
+
+void NavigationRailDestination::setSelected(bool selected) {
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+    AccessibleControl::notifySelectionChanged(this);
 }
 
 QSize NavigationRailDestination::sizeHint() const {

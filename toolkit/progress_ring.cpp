@@ -1,5 +1,7 @@
 #include "toolkit/progress_ring.h"
 
+#include "toolkit/accessible_control.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -7,6 +9,8 @@ ProgressRing::ProgressRing(QColor color, int diameter, QWidget* parent)
     : QWidget(parent)
     , m_color(color)
     , m_diameter(diameter) {
+    AccessibleControl::describe(this, {.role = QAccessible::ProgressBar});
+    setAccessibleName(QStringLiteral("처리 중"));
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_timer.setInterval(16);

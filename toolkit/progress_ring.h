@@ -4,7 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
-// An indeterminate circular progress indicator.
+// An indeterminate circular progress indicator. Assistive technology sees a progress bar named
+// "처리 중" ("in progress"); set another accessible name where the work has a better one.
 class ProgressRing : public QWidget {
     Q_OBJECT
 

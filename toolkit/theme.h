@@ -18,9 +18,15 @@ namespace Greys {
 inline constexpr QRgb shade200 = 0xFFEEEEEE;
 inline constexpr QRgb shade300 = 0xFFE0E0E0;
 inline constexpr QRgb shade400 = 0xFFBDBDBD;
+inline constexpr QRgb shade500 = 0xFF9E9E9E;
 inline constexpr QRgb shade600 = 0xFF757575;
 inline constexpr QRgb shade700 = 0xFF616161;
 } // namespace Greys
+
+// The standard green palette.
+namespace Greens {
+inline constexpr QRgb shade500 = 0xFF4CAF50;
+} // namespace Greens
 
 // The light theme: a colour scheme generated from the brand colour, a palette, the default font and
 // one application style sheet.

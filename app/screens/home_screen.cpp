@@ -8,8 +8,10 @@
 #include "app/screens/home_screen_state.h"
 #include "app/screens/member_registration_screen.h"
 #include "app/screens/member_search_screen.h"
+#include "toolkit/accessible_control.h"
 #include "toolkit/icons.h"
 #include "toolkit/navigation_rail.h"
+#include "toolkit/navigation_rail_destination.h"
 #include "toolkit/theme.h"
 
 #include <QFrame>
@@ -36,6 +38,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
     m_body->setSpacing(0);
     m_rail = new NavigationRail(body);
     m_rail->setObjectName(QStringLiteral("navigationRail"));
+    m_rail->setAccessibleName(QStringLiteral("메뉴"));
     m_rail->addDestination(QStringLiteral("홈"), QStringLiteral("home_outlined"), QStringLiteral("home"));
     m_rail->addDestination(QStringLiteral("회원검색"), QStringLiteral("search"), QStringLiteral("search"));
     m_rail->addDestination(QStringLiteral("회원등록"), QStringLiteral("person_add_outlined"),
@@ -74,8 +77,11 @@ QWidget* HomeScreen::buildTopBar() {
     layout->addStretch();
 
     m_badge = new QFrame(bar);
+    // One piece of text to a screen reader: the shop, without the icon as a nameless picture.
+    AccessibleControl::describe(m_badge, {.role = QAccessible::StaticText, .hidesChildren = true});
     m_badge->setObjectName(QStringLiteral("shopBadge"));
     m_badge->setProperty("role", "shopBadge");
+    m_badge->setAccessibleDescription(QStringLiteral("매장"));
     auto* badgeLayout = new QHBoxLayout(m_badge);
     badgeLayout->setContentsMargins(12, 6, 12, 6);
     badgeLayout->setSpacing(6);
@@ -130,6 +136,10 @@ void HomeScreen::render() {
             m_destination->deleteLater();
         }
         m_destination = buildDestination(m_state->selectedIndex());
+        // A screen reader names the area after the destination chosen on the rail, unless the
+        // screen names itself.
+        if (m_destination->accessibleName().isEmpty())
+            m_destination->setAccessibleName(m_rail->destination(m_state->selectedIndex())->label());
         m_body->addWidget(m_destination, 1);
         m_destination->show();
         m_placedIndex = m_state->selectedIndex();
@@ -147,5 +157,6 @@ void HomeScreen::render() {
 void HomeScreen::renderBadge() {
     const auto text = HomeScreenState::shopBadgeText(m_container.authProvider()->state());
     m_badgeText->setText(text.value_or(QString()));
+    m_badge->setAccessibleName(text.value_or(QString()));
     m_badge->setVisible(text.has_value());
 }

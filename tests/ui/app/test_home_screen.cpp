@@ -7,7 +7,18 @@
 #include "support/test_main.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
+#include <QSignalSpy>
+
+namespace {
+
+QAccessibleActionInterface* actionsOf(QWidget* widget) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->actionInterface() : nullptr;
+}
+
+} // namespace
 
 class TestHomeScreen : public QObject {
     Q_OBJECT
@@ -55,6 +66,90 @@ private slots:
         QCOMPARE(badgeFrame->isVisible(), badge != "-");
         if (badge != "-") {
             QCOMPARE(badgeText->text(), badge);
+            // Read out as one text, with no action to offer.
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(badgeFrame);
+            QCOMPARE(accessible->role(), QAccessible::StaticText);
+            QCOMPARE(accessible->text(QAccessible::Name), badge);
+            QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("매장"));
+            QCOMPARE(accessible->childCount(), 0);
+            QVERIFY(accessible->actionInterface()->actionNames().isEmpty());
+        }
+    }
+
+    // The log-out button's default accessibility action is its click.
+    void logoutWorksThroughAccessibility() {
+        AppFixture fixture;
+        fixture.storeSession(AppFixture::validToken());
+        auto container = fixture.makeContainer();
+        QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated);
+        HomeScreen home(*container);
+        home.show();
+        auto* logout = home.findChild<QAbstractButton*>(QStringLiteral("logoutButton"));
+        QVERIFY(logout);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(logout);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("로그아웃"));
+        const QStringList actions = accessible->actionInterface()->actionNames();
+        QCOMPARE(actions.value(0), QAccessibleActionInterface::pressAction());
+        accessible->actionInterface()->doAction(actions.first());
+        QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::unauthenticated);
+        QVERIFY(!container->authProvider()->state().sessionExpired);
+    }
+
+    // A screen reader's press on a rail destination does what a click does: that destination's screen
+    // replaces the current one. On the selected destination it changes nothing.
+    void railWorksThroughAccessibility_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("label");
+
+        QTest::newRow("dashboard to search") << 0 << 1 << "memberSearchScreen"
+                                             << "회원검색";
+        QTest::newRow("dashboard to registration") << 0 << 2 << "memberRegistrationScreen"
+                                                   << "회원등록";
+        QTest::newRow("search to dashboard") << 1 << 0 << "dashboardScreen"
+                                             << "홈";
+        QTest::newRow("registration to search") << 2 << 1 << "memberSearchScreen"
+                                                << "회원검색";
+        QTest::newRow("selected dashboard") << 0 << 0 << "dashboardScreen"
+                                            << "홈";
+        QTest::newRow("selected search") << 1 << 1 << "memberSearchScreen"
+                                         << "회원검색";
+    }
+    void railWorksThroughAccessibility() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, screen);
+        QFETCH(QString, label);
+        AppFixture fixture;
+        auto container = fixture.makeContainer();
+        HomeScreen home(*container);
+        home.show();
+        home.state()->select(from);
+        QPointer<QWidget> before = home.currentDestination();
+        QSignalSpy changed(home.state(), &HomeScreenState::changed);
+
+        auto* destination = home.findChild<QAbstractButton*>(QStringLiteral("navDestination%1").arg(to));
+        QVERIFY(destination);
+        QAccessibleActionInterface* actions = actionsOf(destination);
+        QVERIFY(actions);
+        actions->doAction(actions->actionNames().value(0));
+
+        QCOMPARE(home.state()->selectedIndex(), to);
+        QCOMPARE(home.currentDestination()->objectName(), screen);
+        QCOMPARE(QAccessible::queryAccessibleInterface(home.currentDestination())->text(QAccessible::Name),
+                 label);
+        for (int i = 0; i < 3; ++i) {
+            auto* tab = home.findChild<QWidget*>(QStringLiteral("navDestination%1").arg(i));
+            QCOMPARE(QAccessible::queryAccessibleInterface(tab)->state().selected, i == to);
+        }
+        if (from == to) {
+            QCOMPARE(changed.count(), 0);
+            QCOMPARE(home.currentDestination(), before.data());
+            QVERIFY(!before.isNull());
+        } else {
+            QTRY_VERIFY(before.isNull());
         }
     }
 

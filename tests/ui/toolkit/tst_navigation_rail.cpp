@@ -102,8 +102,9 @@ void NavigationRailTest::destinationsAreNamedAndAccessible() {
         QVERIFY(item->focusPolicy() & Qt::TabFocus);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
         QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::PageTab);
         QCOMPARE(accessible->text(QAccessible::Name), labels[i]);
-        QCOMPARE(accessible->state().checked, i == 0);
+        QCOMPARE(accessible->state().selected, i == 0);
     }
 }
 
