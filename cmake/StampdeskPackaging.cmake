@@ -27,14 +27,19 @@ if(WIN32)
 
     # windeployqt adds the Qt plug-ins (the Windows platform, styles, image formats, TLS) and the Qt
     # libraries the executable imports.
-    find_program(STAMPDESK_WINDEPLOYQT windeployqt
-        HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "${QT6_INSTALL_PREFIX}/tools/Qt6/bin"
-        REQUIRED)
-    install(CODE "
-        execute_process(
-            COMMAND \"${STAMPDESK_WINDEPLOYQT}\" --no-translations --no-compiler-runtime
-                    --dir \"\${CMAKE_INSTALL_PREFIX}\" \"\${CMAKE_INSTALL_PREFIX}/stampdesk.exe\"
-            COMMAND_ERROR_IS_FATAL ANY)")
+    find_program(STAMPDESK_WINDEPLOYQT NAMES windeployqt windeployqt6
+        HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "${QT6_INSTALL_PREFIX}/tools/Qt6/bin")
+    if(STAMPDESK_WINDEPLOYQT)
+        install(CODE "
+            execute_process(
+                COMMAND \"${STAMPDESK_WINDEPLOYQT}\" --no-translations --no-compiler-runtime
+                        --dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\"
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/stampdesk.exe\"
+                COMMAND_ERROR_IS_FATAL ANY)")
+    else()
+        message(WARNING "windeployqt was not found beside Qt's tools: an installation or installer "
+                        "made from this build lacks Qt's plug-ins")
+    endif()
 
     set(CPACK_GENERATOR NSIS)
     set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.${STAMPDESK_BUILD_NUMBER})
