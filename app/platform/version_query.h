@@ -12,8 +12,9 @@ public:
     // Answers the product version text, or nothing when it cannot be read.
     using Source = std::function<std::optional<QString>()>;
 
-    // Windows: the ProductVersion of the executable's version resource. Elsewhere: the product
-    // version compiled in (STAMPDESK_PRODUCT_VERSION), which feeds that resource too.
+    // Windows: the ProductVersion of the running executable's own version resource (read by the
+    // host's Windows layer, whose tests check it against the resource script). Elsewhere: the
+    // product version compiled in (STAMPDESK_PRODUCT_VERSION), which feeds that resource too.
     VersionQuery();
     explicit VersionQuery(Source source);
 

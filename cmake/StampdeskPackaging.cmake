@@ -1,0 +1,80 @@
+# What an installation holds, and the packages CPack makes of it.
+#   Linux:   cpack -G DEB  -> stampdesk_<product version>_<arch>.deb: the executable, a desktop entry
+#            with the program's icon, and its library dependencies declared (dpkg-shlibdeps, plus the
+#            fonts and the platform pieces the program loads at run time). See scripts/test-deb.
+#   Windows: cpack -G NSIS (or WIX) -> an installer of one folder: stampdesk.exe, the Qt libraries
+#            and plug-ins that windeployqt gathers, the other libraries it imports (qtkeychain,
+#            QCoro) and the compiler's runtime. See the README's Windows section.
+include(GNUInstallDirs)
+
+set(CPACK_PACKAGE_NAME stampdesk)
+set(CPACK_PACKAGE_VENDOR MAPLEROAST)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Counter program for member stamps and coupons")
+set(CPACK_PACKAGE_DESCRIPTION
+    "stampdesk is the counter program of MAPLEROAST stores: staff sign in, look members up by the last four digits of their phone number, see and change their stamps and coupons, and register temporary members.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY stampdesk)
+set(CPACK_PACKAGE_EXECUTABLES stampdesk stampdesk)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+    # Everything in one folder, the way Windows finds a program's libraries: beside the executable.
+    install(TARGETS stampdesk RUNTIME DESTINATION .)
+    install(FILES $<TARGET_RUNTIME_DLLS:stampdesk> DESTINATION .)
+
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
+    include(InstallRequiredSystemLibraries)
+
+    # windeployqt adds the Qt plug-ins (the Windows platform, styles, image formats, TLS) and the Qt
+    # libraries the executable imports.
+    find_program(STAMPDESK_WINDEPLOYQT NAMES windeployqt windeployqt6
+        HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "${QT6_INSTALL_PREFIX}/tools/Qt6/bin")
+    if(STAMPDESK_WINDEPLOYQT)
+        install(CODE "
+            execute_process(
+                COMMAND \"${STAMPDESK_WINDEPLOYQT}\" --no-translations --no-compiler-runtime
+                        --dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\"
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/stampdesk.exe\"
+                COMMAND_ERROR_IS_FATAL ANY)")
+    else()
+        message(WARNING "windeployqt was not found beside Qt's tools: an installation or installer "
+                        "made from this build lacks Qt's plug-ins")
+    endif()
+
+    set(CPACK_GENERATOR NSIS)
+    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.${STAMPDESK_BUILD_NUMBER})
+    set(icon ${PROJECT_SOURCE_DIR}/host/resources/stampdesk.ico)
+    set(CPACK_NSIS_MUI_ICON ${icon})
+    set(CPACK_NSIS_MUI_UNIICON ${icon})
+    set(CPACK_NSIS_INSTALLED_ICON_NAME stampdesk.exe)
+    set(CPACK_NSIS_DISPLAY_NAME stampdesk)
+    set(CPACK_NSIS_PACKAGE_NAME stampdesk)
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+    set(CPACK_NSIS_MUI_FINISHPAGE_RUN stampdesk.exe)
+    # WIX: the same identity across versions, so that a newer installer replaces an older one.
+    set(CPACK_WIX_UPGRADE_GUID 8B1C83E7-4082-4E07-BDD0-12052C47EC90)
+    set(CPACK_WIX_PRODUCT_ICON ${icon})
+    set(CPACK_WIX_PROGRAM_MENU_FOLDER stampdesk)
+else()
+    install(TARGETS stampdesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/host/resources/stampdesk.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PROJECT_SOURCE_DIR}/host/resources/stampdesk.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_DEBIAN_PACKAGE_VERSION ${STAMPDESK_PRODUCT_VERSION})
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "MAPLEROAST <stampdesk@mapleroast.invalid>")
+    set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+    # The libraries the executable links, found by dpkg-shlibdeps ...
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # ... and what it only finds at run time: the Korean text font (Noto Sans CJK KR stands in for
+    # Noto Sans KR) and the icon font.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-material-design-icons-iconfont")
+    # The keychain is the Secret Service; without one the program asks for a sign-in every time.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring")
+endif()
+
+include(CPack)
