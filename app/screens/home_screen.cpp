@@ -8,6 +8,7 @@
 #include "app/screens/home_screen_state.h"
 #include "app/screens/member_registration_screen.h"
 #include "app/screens/member_search_screen.h"
+#include "toolkit/after_next_frame.h"
 #include "toolkit/icons.h"
 #include "toolkit/navigation_rail.h"
 #include "toolkit/theme.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -135,12 +135,8 @@ void HomeScreen::render() {
         m_placedIndex = m_state->selectedIndex();
     }
     if (m_state->needsHandOverCleanUp()) {
-        QPointer<HomeScreenState> state(m_state);
-        QTimer::singleShot(0, this, [state] {
-            if (state) {
-                state->clearHandOver();
-            }
-        });
+        // Once the search destination has drawn with the digits, they are not handed over again.
+        afterNextFrame(m_state, [state = m_state] { state->clearHandOver(); });
     }
 }
 

@@ -34,5 +34,5 @@ private:
     QLabel* m_passwordError;
     QPushButton* m_loginButton;
     ProgressRing* m_progress;
-    bool m_firstFrameSeen = false;
+    bool m_shownBefore = false;
 };
