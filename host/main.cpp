@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setGeometry(10, 10, 1280, 720);
 
-    startDetached(stampdeskMain(&window), QStringLiteral("stampdeskMain"));
+    startDetached(stampdeskMain(&window, platformStartupDependencies(&window)),
+                  QStringLiteral("stampdeskMain"));
     return app.exec();
 }

@@ -3,7 +3,6 @@
 #include "app/components/brand_images.h"
 #include "app/platform/detached.h"
 #include "app/providers/auth_notifier.h"
-#include "app/providers/provider_container.h"
 #include "app/screens/dashboard_screen.h"
 #include "app/screens/home_screen_state.h"
 #include "app/screens/member_registration_screen.h"
@@ -20,9 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
+HomeScreen::HomeScreen(ScreenServices services, QWidget* parent)
     : QWidget(parent)
-    , m_container(container)
+    , m_services(std::move(services))
     , m_state(new HomeScreenState(this)) {
     setObjectName(QStringLiteral("homeScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -46,7 +45,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
 
     connect(m_rail, &NavigationRail::destinationSelected, m_state, &HomeScreenState::select);
     connect(m_state, &HomeScreenState::changed, this, &HomeScreen::render);
-    connect(container.authProvider(), &AuthNotifier::stateChanged, this, &HomeScreen::renderBadge);
+    connect(&m_services.auth, &AuthNotifier::stateChanged, this, &HomeScreen::renderBadge);
     render();
     renderBadge();
 }
@@ -95,9 +94,8 @@ QWidget* HomeScreen::buildTopBar() {
     m_logoutButton->setToolTip(QStringLiteral("로그아웃"));
     m_logoutButton->setAccessibleName(QStringLiteral("로그아웃"));
     m_logoutButton->setAutoRaise(true);
-    connect(m_logoutButton, &QToolButton::clicked, this, [this] {
-        startDetached(m_container.authProvider()->logout(), QStringLiteral("HomeScreen.logout"));
-    });
+    connect(m_logoutButton, &QToolButton::clicked, this,
+            [this] { startDetached(m_services.auth.logout(), QStringLiteral("HomeScreen.logout")); });
     layout->addWidget(m_logoutButton);
     return bar;
 }
@@ -105,17 +103,17 @@ QWidget* HomeScreen::buildTopBar() {
 QWidget* HomeScreen::buildDestination(int index) {
     switch (index) {
     case HomeScreenState::memberSearch:
-        return new MemberSearchScreen(m_container, m_state->searchInitialDigits());
+        return new MemberSearchScreen(m_services, m_state->searchInitialDigits());
     case HomeScreenState::memberRegistration: {
         QPointer<HomeScreenState> state(m_state);
-        return new MemberRegistrationScreen(m_container, [state](const QString& phone) {
+        return new MemberRegistrationScreen(m_services, [state](const QString& phone) {
             if (state) {
                 state->onRegistered(phone);
             }
         });
     }
     default:
-        return new DashboardScreen(m_container.versionQuery());
+        return new DashboardScreen(m_services.versionQuery);
     }
 }
 
@@ -141,7 +139,7 @@ void HomeScreen::render() {
 }
 
 void HomeScreen::renderBadge() {
-    const auto text = HomeScreenState::shopBadgeText(m_container.authProvider()->state());
+    const auto text = HomeScreenState::shopBadgeText(m_services.auth.state());
     m_badgeText->setText(text.value_or(QString()));
     m_badge->setVisible(text.has_value());
 }

@@ -3,7 +3,6 @@
 #include "app/components/brand_images.h"
 #include "app/platform/detached.h"
 #include "app/providers/auth_notifier.h"
-#include "app/providers/provider_container.h"
 #include "app/screens/login_screen_state.h"
 #include "toolkit/after_next_frame.h"
 #include "toolkit/icons.h"
@@ -47,9 +46,9 @@ QLineEdit* textField(const QString& objectName, const QString& label, const QStr
 
 } // namespace
 
-LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
+LoginScreen::LoginScreen(AuthNotifier& auth, QWidget* parent)
     : QWidget(parent)
-    , m_state(new LoginScreenState(container.authProvider(), this)) {
+    , m_state(new LoginScreenState(auth, this)) {
     setObjectName(QStringLiteral("loginScreen"));
 
     auto* outer = new QVBoxLayout(this);
