@@ -68,6 +68,21 @@ private slots:
                              << "";
         QTest::newRow("500") << ScriptedReply::json(500, "{}") << false << "서버 오류가 발생했습니다. (500)"
                              << "";
+        // Statuses that Qt files under transport-looking error codes still read as the server's answer.
+        QTest::newRow("400") << ScriptedReply::json(400, R"({"error":"bad"})") << false
+                             << "서버 오류가 발생했습니다. (400)"
+                             << "";
+        QTest::newRow("404") << ScriptedReply::text(404, "missing") << false
+                             << "서버 오류가 발생했습니다. (404)"
+                             << "";
+        QTest::newRow("407") << ScriptedReply::text(407, "proxy") << false
+                             << "서버 오류가 발생했습니다. (407)"
+                             << "";
+        QTest::newRow("418") << ScriptedReply::json(418, "{}") << false << "서버 오류가 발생했습니다. (418)"
+                             << "";
+        QTest::newRow("503 with an HTML body")
+            << ScriptedReply::json(503, "<html>down</html>") << false << "서버 오류가 발생했습니다. (503)"
+            << "";
         QTest::newRow("stalled answer")
             << ScriptedReply::stall() << false << "서버 응답 시간이 초과되었습니다."
             << "";
