@@ -185,24 +185,37 @@ private slots:
         QTRY_COMPARE(store->answered(), 1);
     }
 
-    void failedWriteSkipsTheRest() {
-        auto store = std::make_shared<MemoryStore>();
-        store->failOn(MemoryStore::Operation::Write, QStringLiteral("jwt_token"));
-        auto service = makeService(ScriptedServer::unusedUrl(), store);
-        QCoro::waitFor(service->saveCredentials(QStringLiteral("tok"), QStringLiteral("staff01")));
-        QCOMPARE(store->operations(), QStringList({"write jwt_token"}));
-        QCOMPARE(m_log.size(), 1);
-        QVERIFY(m_log.first().startsWith(QStringLiteral("AuthService.saveCredentials error: ")));
-    }
+    // Saving writes the token, then the user id; clearing deletes them in the same order. The first
+    // failure skips the rest, is logged once, and the operation still completes.
+    void failedStoreStepSkipsTheRest_data() {
+        QTest::addColumn<bool>("save"); // else clear
+        QTest::addColumn<QString>("failingKey");
+        QTest::addColumn<QStringList>("operations");
 
-    void failedDeleteSkipsTheRest() {
+        QTest::newRow("save: token write fails") << true << "jwt_token" << QStringList{"write jwt_token"};
+        QTest::newRow("save: user id write fails")
+            << true << "user_id" << QStringList{"write jwt_token", "write user_id"};
+        QTest::newRow("clear: token delete fails") << false << "jwt_token" << QStringList{"remove jwt_token"};
+        QTest::newRow("clear: user id delete fails")
+            << false << "user_id" << QStringList{"remove jwt_token", "remove user_id"};
+    }
+    void failedStoreStepSkipsTheRest() {
+        QFETCH(bool, save);
+        QFETCH(QString, failingKey);
+        QFETCH(QStringList, operations);
         auto store = std::make_shared<MemoryStore>();
-        store->failOn(MemoryStore::Operation::Remove, QStringLiteral("jwt_token"));
+        store->failOn(save ? MemoryStore::Operation::Write : MemoryStore::Operation::Remove, failingKey,
+                      QStringLiteral("locked"));
         auto service = makeService(ScriptedServer::unusedUrl(), store);
-        QCoro::waitFor(service->clearCredentials());
-        QCOMPARE(store->operations(), QStringList({"remove jwt_token"}));
-        QCOMPARE(m_log.size(), 1);
-        QVERIFY(m_log.first().startsWith(QStringLiteral("AuthService.clearCredentials error: ")));
+        if (save) {
+            QCoro::waitFor(service->saveCredentials(QStringLiteral("tok"), QStringLiteral("staff01")));
+        } else {
+            QCoro::waitFor(service->clearCredentials());
+        }
+        QCOMPARE(store->operations(), operations);
+        QCOMPARE(m_log, QStringList{(save ? QStringLiteral("AuthService.saveCredentials error: ")
+                                          : QStringLiteral("AuthService.clearCredentials error: ")) +
+                                    QStringLiteral("locked")});
     }
 };
 
