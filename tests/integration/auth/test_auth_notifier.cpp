@@ -1,8 +1,8 @@
-#include "app/platform/diagnostics.h"
 #include "app/providers/auth_notifier.h"
 #include "app/services/auth_service.h"
 #include "app/services/member_service.h"
 #include "support/app_fixture.h"
+#include "support/diagnostic_capture.h"
 #include "support/scripted_server.h"
 #include "support/task_outcome.h"
 #include "support/test_main.h"
@@ -194,8 +194,7 @@ private slots:
     // Sign-in still succeeds when the credentials cannot be saved: the failure is logged, and the
     // next start finds no session.
     void signInSucceedsWhenSavingFails() {
-        QStringList log;
-        setDiagnosticSink([&log](const QString& line) { log << line; });
+        DiagnosticCapture log;
         ScriptedServer server;
         const QString token = AppFixture::validToken();
         server.enqueue(ScriptedReply::json(200, tokenAnswer(token)));
@@ -206,12 +205,11 @@ private slots:
         QTRY_COMPARE(auth->state().status, AuthStatus::unauthenticated);
 
         QCOMPARE(QCoro::waitFor(auth->login(QStringLiteral("staff01"), QStringLiteral("pw"))), std::nullopt);
-        setDiagnosticSink({});
         QCOMPARE(auth->state(), buildAuthState(token, QStringLiteral("staff01")));
         QVERIFY(fixture.store->entries().isEmpty());
-        QCOMPARE(log.size(), 1);
-        QVERIFY2(log.first().startsWith(QStringLiteral("AuthService.saveCredentials error: ")),
-                 qPrintable(log.first()));
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().startsWith(QStringLiteral("AuthService.saveCredentials error: ")),
+                 qPrintable(log.lines().first()));
     }
 
     // The shared state may go while the server is still answering a sign-in (the window closed):

@@ -1,5 +1,5 @@
-#include "app/platform/diagnostics.h"
 #include "app/services/auth_service.h"
+#include "support/diagnostic_capture.h"
 #include "support/memory_store.h"
 #include "support/scripted_server.h"
 #include "support/test_main.h"
@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(ScriptedReply)
 class TestAuthService : public QObject {
     Q_OBJECT
 
-    QStringList m_log;
+    DiagnosticCapture m_log;
 
     std::unique_ptr<AuthService>
     makeService(QUrl baseUrl, std::shared_ptr<MemoryStore> store = nullptr,
@@ -30,11 +30,7 @@ class TestAuthService : public QObject {
     }
 
 private slots:
-    void init() {
-        m_log.clear();
-        setDiagnosticSink([this](const QString& line) { m_log << line; });
-    }
-    void cleanup() { setDiagnosticSink({}); }
+    void init() { m_log.clear(); }
 
     void login_data() {
         QTest::addColumn<ScriptedReply>("reply");
@@ -122,12 +118,12 @@ private slots:
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
         QVERIFY(!request.hasHeader("Authorization"));
         if (logPrefix.isEmpty()) {
-            QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join('\n')));
+            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
         } else {
-            QCOMPARE(m_log.size(), 1);
-            QVERIFY2(m_log.first().startsWith(logPrefix), qPrintable(m_log.first()));
+            QCOMPARE(m_log.lines().size(), 1);
+            QVERIFY2(m_log.lines().first().startsWith(logPrefix), qPrintable(m_log.lines().first()));
         }
-        for (const QString& line : std::as_const(m_log)) {
+        for (const QString& line : m_log.lines()) {
             QVERIFY(!line.contains(QStringLiteral("pw 1")));
         }
     }
@@ -168,7 +164,7 @@ private slots:
         QCOMPARE(store->operations(),
                  QStringList({"write jwt_token", "write user_id", "read jwt_token", "read user_id",
                               "remove jwt_token", "remove user_id", "read jwt_token"}));
-        QVERIFY(m_log.isEmpty());
+        QVERIFY(m_log.lines().isEmpty());
     }
 
     // A store that does not answer within the limit counts as empty; the late answer is dropped.
@@ -178,9 +174,9 @@ private slots:
         store->hold(MemoryStore::Operation::Read);
         auto service = makeService(ScriptedServer::unusedUrl(), store, 200ms);
         QCOMPARE(QCoro::waitFor(service->getToken()), std::nullopt);
-        QCOMPARE(m_log.size(), 1);
-        QVERIFY2(m_log.first().startsWith(QStringLiteral("AuthService.getToken error: ")),
-                 qPrintable(m_log.first()));
+        QCOMPARE(m_log.lines().size(), 1);
+        QVERIFY2(m_log.lines().first().startsWith(QStringLiteral("AuthService.getToken error: ")),
+                 qPrintable(m_log.lines().first()));
         store->release();
         QTRY_COMPARE(store->answered(), 1);
     }
@@ -213,9 +209,9 @@ private slots:
             QCoro::waitFor(service->clearCredentials());
         }
         QCOMPARE(store->operations(), operations);
-        QCOMPARE(m_log, QStringList{(save ? QStringLiteral("AuthService.saveCredentials error: ")
-                                          : QStringLiteral("AuthService.clearCredentials error: ")) +
-                                    QStringLiteral("locked")});
+        QCOMPARE(m_log.lines(), QStringList{(save ? QStringLiteral("AuthService.saveCredentials error: ")
+                                                  : QStringLiteral("AuthService.clearCredentials error: ")) +
+                                            QStringLiteral("locked")});
     }
 };
 

@@ -1,5 +1,5 @@
-#include "app/platform/diagnostics.h"
 #include "app/services/member_service.h"
+#include "support/diagnostic_capture.h"
 #include "support/scripted_server.h"
 #include "support/task_outcome.h"
 #include "support/test_main.h"
@@ -37,14 +37,10 @@ template <typename T> void finish(const std::shared_ptr<TaskOutcome<T>>& outcome
 class TestMemberService : public QObject {
     Q_OBJECT
 
-    QStringList m_log;
+    DiagnosticCapture m_log;
 
 private slots:
-    void init() {
-        m_log.clear();
-        setDiagnosticSink([this](const QString& line) { m_log << line; });
-    }
-    void cleanup() { setDiagnosticSink({}); }
+    void init() { m_log.clear(); }
 
     void addTempMemberSendsTheNumberWithTheBearerToken() {
         ScriptedServer server;
@@ -60,7 +56,7 @@ private slots:
         QCOMPARE(request.body, QByteArray(R"({"hp":"01012345678","joinType":"PC"})"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + kToken.toUtf8());
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
-        QVERIFY(m_log.isEmpty());
+        QVERIFY(m_log.lines().isEmpty());
     }
 
     void addTempMemberOutcomes_data() {
@@ -125,10 +121,10 @@ private slots:
             QCOMPARE(call->errorText(), QStringLiteral("Exception: ") + message);
         }
         if (log.isEmpty()) {
-            QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join('\n')));
+            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
         } else {
-            QCOMPARE(m_log.size(), 1);
-            QVERIFY2(m_log.first().startsWith(log), qPrintable(m_log.first()));
+            QCOMPARE(m_log.lines().size(), 1);
+            QVERIFY2(m_log.lines().first().startsWith(log), qPrintable(m_log.lines().first()));
         }
         QVERIFY(f.refusedTokens.isEmpty());
     }
@@ -143,7 +139,7 @@ private slots:
         QCOMPARE(call->errorText(),
                  QStringLiteral("Exception: 로그인이 만료되었습니다. 다시 로그인해주세요."));
         QCOMPARE(f.refusedTokens, QStringList{kToken});
-        QVERIFY(m_log.isEmpty());
+        QVERIFY(m_log.lines().isEmpty());
     }
 
     void refusedConnection() {
@@ -226,7 +222,7 @@ private slots:
         finish(refused);
         QCOMPARE(refused->errorText(), QStringLiteral("Exception: 서버 오류가 발생했습니다. (503)"));
         QCOMPARE(
-            m_log,
+            m_log.lines(),
             logsBody
                 ? QStringList{QStringLiteral("MemberService.%1 response: {\"resultMsg\":\"점검\"}").arg(name)}
                 : QStringList());
@@ -238,7 +234,7 @@ private slots:
             call, body, kToken, [](const HttpBody&) -> int { throw std::runtime_error("no rows"); }));
         finish(unreadable);
         QCOMPARE(unreadable->errorText(), QStringLiteral("Exception: ") + unexpected);
-        QCOMPARE(m_log, QStringList{QStringLiteral("MemberService.%1 error: no rows").arg(name)});
+        QCOMPARE(m_log.lines(), QStringList{QStringLiteral("MemberService.%1 error: no rows").arg(name)});
 
         for (const RecordedRequest& request : server.requests()) {
             QCOMPARE(request.path(), path);

@@ -27,6 +27,24 @@ void settle(QWidget* window) {
     QTRY_VERIFY(done);
 }
 
+// A window on screen with a column layout, its first frames drawn.
+struct ShownWindow {
+    QWidget widget;
+    QVBoxLayout* layout = new QVBoxLayout(&widget);
+
+    ShownWindow() {
+        widget.resize(400, 300);
+        widget.show();
+    }
+    bool settled() {
+        if (!QTest::qWaitForWindowExposed(&widget)) {
+            return false;
+        }
+        settle(&widget);
+        return true;
+    }
+};
+
 } // namespace
 
 class AfterNextFrameTest : public QObject {
@@ -35,15 +53,11 @@ class AfterNextFrameTest : public QObject {
 private slots:
     // The callback sees the frame that followed the call: the new child laid out and painted.
     void runsAfterTheNextFrameIsLaidOutAndPainted() {
-        QWidget window;
-        window.resize(400, 300);
-        auto* layout = new QVBoxLayout(&window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        settle(&window);
+        ShownWindow window;
+        QVERIFY(window.settled());
 
         auto* child = new PaintCounter;
-        layout->addWidget(child);
+        window.layout->addWidget(child);
         int paintsSeen = -1;
         QSize sizeSeen;
         int runs = 0;
@@ -55,11 +69,12 @@ private slots:
         QCOMPARE(runs, 0);
         QTRY_COMPARE(runs, 1);
         QVERIFY(paintsSeen > 0);
-        QCOMPARE(sizeSeen, window.contentsRect().marginsRemoved(layout->contentsMargins()).size());
+        QCOMPARE(sizeSeen,
+                 window.widget.contentsRect().marginsRemoved(window.layout->contentsMargins()).size());
 
         // Once only, whatever frames follow.
-        settle(&window);
-        settle(&window);
+        settle(&window.widget);
+        settle(&window.widget);
         QCOMPARE(runs, 1);
     }
 
@@ -85,12 +100,8 @@ private slots:
     // A screen is built before a layout adopts it into the window; the frame that counts is the
     // window's, with the screen in it.
     void followsAWidgetAdoptedIntoAWindow() {
-        QWidget window;
-        window.resize(400, 300);
-        auto* layout = new QVBoxLayout(&window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        settle(&window);
+        ShownWindow window;
+        QVERIFY(window.settled());
 
         auto* screen = new PaintCounter;
         int paintsSeen = -1;
@@ -99,10 +110,10 @@ private slots:
             paintsSeen = screen->paints;
             windowSeen = screen->window();
         });
-        layout->addWidget(screen);
+        window.layout->addWidget(screen);
         QTRY_VERIFY(paintsSeen != -1);
         QVERIFY(paintsSeen > 0);
-        QCOMPARE(windowSeen, &window);
+        QCOMPARE(windowSeen, &window.widget);
     }
 
     // A state object owned by a screen waits for the screen's window like the screen itself.
@@ -125,16 +136,14 @@ private slots:
     }
     void neverRunsWhenTheContextGoesFirst() {
         QFETCH(bool, widget);
-        QWidget window;
-        window.resize(300, 200);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow window;
+        QVERIFY(window.settled());
 
-        QPointer<QObject> context = widget ? static_cast<QObject*>(new QWidget(&window)) : new QObject;
+        QPointer<QObject> context = widget ? static_cast<QObject*>(new QWidget(&window.widget)) : new QObject;
         bool ran = false;
         afterNextFrame(context, [&ran] { ran = true; });
         delete context;
-        settle(&window);
+        settle(&window.widget);
         QVERIFY(!ran);
     }
 

@@ -1,5 +1,5 @@
-#include "app/platform/diagnostics.h"
 #include "app/router/app_router.h"
+#include "support/diagnostic_capture.h"
 #include "support/test_main.h"
 
 #include <QWidget>
@@ -83,14 +83,12 @@ private slots:
     // A redirect rule that keeps sending the request on is followed five times, then the router
     // stays where it got to and says so on the diagnostic output.
     void redirectChainStopsAtTheLimit() {
-        QStringList log;
-        setDiagnosticSink([&log](const QString& line) { log << line; });
+        DiagnosticCapture log;
         AppRouter router({}, [](const QString& location) {
             return std::optional<QString>(QStringLiteral("/") + QString::number(location.mid(1).toInt() + 1));
         });
-        setDiagnosticSink({});
         QCOMPARE(router.location(), QStringLiteral("/5"));
-        QCOMPARE(log, QStringList{QStringLiteral("AppRouter redirect limit reached at /5")});
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("AppRouter redirect limit reached at /5")});
     }
 };
 
