@@ -4,7 +4,8 @@
 #include "app/platform/fonts.h"
 #include "app/platform/qt_display_query.h"
 #include "app/platform/qt_window_manager.h"
-#include "app/providers/provider_container.h"
+#include "app/platform/url_opener.h"
+#include "app/platform/version_query.h"
 #include "app/stampdesk_app.h"
 #include "app/window_preparation.h"
 #include "toolkit/icons.h"
@@ -13,31 +14,61 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+namespace {
+
+// The root fills the window for the rest of the run.
+void placeRoot(QWidget* window, QWidget* root) {
+    auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root);
+}
+
+} // namespace
+
 // Q_INIT_RESOURCE must be used outside any namespace, as here.
 void initStampdeskResources() {
     Q_INIT_RESOURCE(assets);
 }
 
-QCoro::Task<void> stampdeskMain(QWidget* window) {
+StartupDependencies platformStartupDependencies(QWidget* window) {
+    StartupDependencies dependencies;
+    dependencies.windowManager = std::make_shared<QtWindowManager>(window);
+    dependencies.displayQuery = std::make_shared<QtDisplayQuery>();
+    dependencies.versionQuery = std::make_shared<VersionQuery>();
+    dependencies.urlOpener = std::make_shared<DesktopUrlOpener>();
+    dependencies.applicationRoot = &makeApplicationRoot;
+    return dependencies;
+}
+
+QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window) {
+    return new StampdeskApp(std::make_unique<ProviderContainer>(std::move(overrides)), window);
+}
+
+ProviderOverrides applicationOverrides(const StartupDependencies& dependencies) {
+    ProviderOverrides overrides;
+    overrides.windowManager = dependencies.windowManager;
+    overrides.httpConfig = dependencies.httpConfig;
+    overrides.versionQuery = dependencies.versionQuery;
+    return overrides;
+}
+
+QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencies) {
     registerFonts(appFontsDir());
     Icons::registerFont(appFontsDir());
     const Theme theme = Theme::light();
     theme.apply(*qApp);
     qApp->setStyleSheet(qApp->styleSheet() + appStyleSheet(theme));
 
-    // The window manager lives as long as the program, like the window it drives: screens
-    // reach it through the container to change the window's size later.
-    auto* windowManager = new QtWindowManager(window);
-    QtDisplayQuery displayQuery;
-    windowManager->ensureInitialized();
-    prepareWindow(*windowManager, displayQuery);
-    showWindow(*windowManager);
+    WindowManager& windowManager = *dependencies.windowManager;
+    windowManager.ensureInitialized();
+    prepareWindow(windowManager, *dependencies.displayQuery);
+    showWindow(windowManager);
 
-    ProviderOverrides overrides;
-    overrides.windowManager = windowManager;
-    auto* container = new ProviderContainer(std::move(overrides), qApp);
-    auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new StampdeskApp(*container, window));
+    // The start-up gate belongs here, the one place after the window is shown and before any root
+    // exists: it decides, once, which root the window holds for the rest of the run (the application
+    // root from `dependencies.applicationRoot`, or the update-required root). It may wait for the
+    // server; the window can be closed meanwhile, so hold it in a QPointer across that wait.
+    QWidget* root = dependencies.applicationRoot(applicationOverrides(dependencies), window);
+    placeRoot(window, root);
     co_return;
 }

@@ -1,18 +1,40 @@
 #include "app/stampdesk_app.h"
 
+#include "app/app_routes.h"
+#include "app/components/window_dialog_host.h"
 #include "app/providers/provider_container.h"
 #include "app/router/app_router.h"
+#include "toolkit/snack_bar_host.h"
 
 #include <QStackedLayout>
+
+StampdeskApp::StampdeskApp(std::unique_ptr<ProviderContainer> container, QWidget* parent)
+    : StampdeskApp(*container, parent) {
+    m_ownedContainer = std::move(container);
+}
 
 StampdeskApp::StampdeskApp(ProviderContainer& container, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
-    , m_stack(new QStackedLayout(this)) {
+    , m_stack(new QStackedLayout(this))
+    , m_snackBars(new SnackBarHost(this))
+    , m_dialogHost(std::make_unique<WindowDialogHost>(this, m_snackBars)) {
     setObjectName(QStringLiteral("stampdeskApp"));
     setWindowTitle(QStringLiteral("MAPLEROAST"));
+    m_container.setRouteBuilders(appRoutes(m_container, *m_dialogHost));
     connect(&m_container, &ProviderContainer::routerChanged, this, &StampdeskApp::attachRouter);
     attachRouter(m_container.routerProvider());
+}
+
+StampdeskApp::~StampdeskApp() {
+    // The screens go first, while what they were handed (the session holder, the dialog host) is
+    // still there; a question still open completes with "no".
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+}
+
+DialogHost& StampdeskApp::dialogHost() const {
+    return *m_dialogHost;
 }
 
 void StampdeskApp::attachRouter(AppRouter* router) {

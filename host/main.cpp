@@ -26,7 +26,8 @@ int runStampdesk(int argc, char** argv) {
         return 1;
     }
 
-    startDetached(stampdeskMain(&window), QStringLiteral("stampdeskMain"));
+    startDetached(stampdeskMain(&window, platformStartupDependencies(&window)),
+                  QStringLiteral("stampdeskMain"));
 
     // The entry shows the window itself; at the first pass of the event loop the host makes sure it
     // is shown all the same, should the entry have stopped before its show step.

@@ -1,6 +1,24 @@
 #include "app/models/auth_state.h"
 
+#include "app/models/jwt_payload.h"
 #include "app/platform/iso_date_time.h"
+
+namespace {
+
+const char* const kExpirationClaim = "http://schemas.microsoft.com/ws/2008/06/identity/claims/expiration";
+
+std::optional<QString> stringClaim(const std::optional<nlohmann::json>& payload, const char* key) {
+    if (!payload) {
+        return std::nullopt;
+    }
+    const auto it = payload->find(key);
+    if (it == payload->end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(it->get<std::string>());
+}
+
+} // namespace
 
 QString authStatusText(AuthStatus status) {
     switch (status) {
@@ -41,4 +59,19 @@ AuthState AuthState::copyWith(const Changes& changes) const {
         copy.sessionExpired = *changes.sessionExpired;
     }
     return copy;
+}
+
+AuthState buildAuthState(const QString& token, const QString& userid) {
+    const auto payload = decodeJwt(token);
+    AuthState state;
+    state.status = AuthStatus::authenticated;
+    state.token = token;
+    state.userid = stringClaim(payload, "userid").value_or(userid);
+    state.usersn = stringClaim(payload, "usersn");
+    state.shopcd = stringClaim(payload, "shopcd");
+    state.shopnm = stringClaim(payload, "shopnm");
+    state.usertoken = stringClaim(payload, "usertoken");
+    state.expiration = stringClaim(payload, kExpirationClaim);
+    state.sessionExpired = false;
+    return state;
 }

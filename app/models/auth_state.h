@@ -39,3 +39,8 @@ struct AuthState {
 
     bool operator==(const AuthState&) const = default;
 };
+
+// The record a token stands for, signed in: the token, and the claims of its payload. Claims that
+// are absent, or not JSON strings, stay absent; without a "userid" claim the given user id is used.
+// A token whose payload cannot be read still gives a record, with only the token and the user id.
+AuthState buildAuthState(const QString& token, const QString& userid);

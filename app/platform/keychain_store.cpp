@@ -7,15 +7,6 @@
 
 namespace {
 
-using std::chrono::milliseconds;
-
-SecureStoreError timeLimitError(const QString& operation, const QString& key, milliseconds limit) {
-    return SecureStoreError(QStringLiteral("the keychain did not answer the %1 of %2 within %3 ms")
-                                .arg(operation, key)
-                                .arg(limit.count())
-                                .toStdString());
-}
-
 // What a finished job reported, copied out while the job still exists: it deletes itself right after.
 struct JobOutcome {
     QKeychain::Error error = QKeychain::NoError;
@@ -36,10 +27,10 @@ signals:
     void done();
 };
 
-// Starts the job and waits at most `limit` for it; nothing when the limit passed first. The job has no
-// parent and deletes itself when it finishes, so it is never touched here after the wait, and a job
-// that finishes after the limit writes into an outcome nobody reads any more.
-QCoro::Task<std::optional<JobOutcome>> run(QKeychain::Job* job, milliseconds limit) {
+// Starts the job and waits for it to finish. The job has no parent and deletes itself when it
+// finishes, so it is never touched here after the wait; should the waiting caller have gone (its own
+// time limit passed and it moved on), a late answer writes into an outcome nobody reads any more.
+QCoro::Task<JobOutcome> run(QKeychain::Job* job) {
     auto outcome = std::make_shared<std::optional<JobOutcome>>();
     JobRelay relay;
     QPointer<JobRelay> waiting(&relay);
@@ -52,71 +43,62 @@ QCoro::Task<std::optional<JobOutcome>> run(QKeychain::Job* job, milliseconds lim
             emit waiting->done();
         }
     });
-    // Awaited before start(): a job that fails at once emits `finished` inside start().
-    auto done = qCoro(&relay, &JobRelay::done, limit);
     job->start();
-    co_await std::move(done);
-    co_return *outcome;
+    // A job that fails at once has finished inside start(), before anything could wait for it.
+    if (!*outcome) {
+        co_await qCoro(&relay, &JobRelay::done);
+    }
+    co_return **outcome;
 }
 
-QCoro::Task<std::optional<QString>> readEntry(QString service, milliseconds limit, QString key) {
+QCoro::Task<std::optional<QString>> readEntry(QString service, QString key) {
     auto* job = new QKeychain::ReadPasswordJob(service);
     job->setKey(key);
-    const auto outcome = co_await run(job, limit);
-    if (!outcome) {
-        throw timeLimitError(QStringLiteral("read"), key, limit);
-    }
-    if (outcome->error == QKeychain::EntryNotFound) {
+    const JobOutcome outcome = co_await run(job);
+    if (outcome.error == QKeychain::EntryNotFound) {
         co_return std::nullopt;
     }
-    if (outcome->error != QKeychain::NoError) {
-        throw jobError(*outcome);
+    if (outcome.error != QKeychain::NoError) {
+        throw jobError(outcome);
     }
-    co_return outcome->text;
+    co_return outcome.text;
 }
 
-QCoro::Task<void> writeEntry(QString service, milliseconds limit, QString key, QString value) {
+QCoro::Task<void> writeEntry(QString service, QString key, QString value) {
     auto* job = new QKeychain::WritePasswordJob(service);
     job->setKey(key);
     job->setTextData(value);
-    const auto outcome = co_await run(job, limit);
-    if (!outcome) {
-        throw timeLimitError(QStringLiteral("write"), key, limit);
-    }
-    if (outcome->error != QKeychain::NoError) {
-        throw jobError(*outcome);
+    const JobOutcome outcome = co_await run(job);
+    if (outcome.error != QKeychain::NoError) {
+        throw jobError(outcome);
     }
 }
 
-QCoro::Task<void> removeEntry(QString service, milliseconds limit, QString key) {
+QCoro::Task<void> removeEntry(QString service, QString key) {
     auto* job = new QKeychain::DeletePasswordJob(service);
     job->setKey(key);
-    const auto outcome = co_await run(job, limit);
-    if (!outcome) {
-        throw timeLimitError(QStringLiteral("removal"), key, limit);
-    }
+    const JobOutcome outcome = co_await run(job);
     // Removing what is not there leaves the store as the caller wants it.
-    if (outcome->error != QKeychain::NoError && outcome->error != QKeychain::EntryNotFound) {
-        throw jobError(*outcome);
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound) {
+        throw jobError(outcome);
     }
 }
 
 } // namespace
 
-KeychainStore::KeychainStore(QString service, std::chrono::milliseconds limit)
-    : m_service(std::move(service))
-    , m_limit(limit) {}
+KeychainStore::KeychainStore(QString service)
+    : m_service(std::move(service)) {}
 
 QCoro::Task<std::optional<QString>> KeychainStore::read(QString key) {
-    return readEntry(m_service, m_limit, std::move(key));
+    return readEntry(m_service, std::move(key));
 }
 
 QCoro::Task<void> KeychainStore::write(QString key, QString value) {
-    return writeEntry(m_service, m_limit, std::move(key), std::move(value));
+    return writeEntry(m_service, std::move(key), std::move(value));
 }
 
 QCoro::Task<void> KeychainStore::remove(QString key) {
-    return removeEntry(m_service, m_limit, std::move(key));
+    return removeEntry(m_service, std::move(key));
 }
 
 #include "keychain_store.moc"

@@ -4,15 +4,13 @@
 
 #include <QString>
 
-#include <chrono>
-
 // The OS keychain through qtkeychain: Credential Manager on Windows, the Secret Service on Linux.
-// Entries live under one service name; each operation waits for the keychain at most `limit` and
-// then fails with SecureStoreError, leaving the job to finish (and delete itself) on its own.
+// Entries live under one service name. An operation waits for as long as its job runs: the time
+// limit on store operations is the caller's (AuthService gives each 3 seconds and drops a later
+// answer), kept in that one place.
 class KeychainStore final : public SecureStore {
 public:
-    explicit KeychainStore(QString service = QStringLiteral("stampdesk"),
-                           std::chrono::milliseconds limit = std::chrono::seconds(3));
+    explicit KeychainStore(QString service = QStringLiteral("stampdesk"));
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
@@ -22,5 +20,4 @@ public:
 
 private:
     QString m_service;
-    std::chrono::milliseconds m_limit;
 };

@@ -6,6 +6,12 @@ QSize wholePixels(QSizeF size) {
     return {qRound(size.width()), qRound(size.height())};
 }
 
+// What the frame adds to the content area: its width and height together, (0, 0) for a window the
+// platform does not frame.
+QSize frameExtent(const QWidget& window) {
+    return (window.frameGeometry().size() - window.size()).expandedTo(QSize(0, 0));
+}
+
 } // namespace
 
 QtWindowManager::QtWindowManager(QWidget* window)
@@ -61,12 +67,12 @@ QRectF QtWindowManager::bounds() const {
     if (!m_window) {
         return {};
     }
-    return {QPointF(m_window->pos()), QSizeF(m_window->size())};
+    return QRectF(m_window->frameGeometry());
 }
 
 void QtWindowManager::setSize(QSizeF size) {
     if (m_window) {
-        m_window->resize(wholePixels(size));
+        m_window->resize(wholePixels(size) - frameExtent(*m_window));
     }
 }
 
@@ -78,12 +84,12 @@ void QtWindowManager::setPosition(QPointF position) {
 
 void QtWindowManager::setMinimumSize(QSizeF size) {
     if (m_window) {
-        m_window->setMinimumSize(wholePixels(size));
+        m_window->setMinimumSize((wholePixels(size) - frameExtent(*m_window)).expandedTo(QSize(0, 0)));
     }
 }
 
 QSizeF QtWindowManager::minimumSize() const {
-    return m_window ? QSizeF(m_window->minimumSize()) : QSizeF();
+    return m_window ? QSizeF(m_window->minimumSize() + frameExtent(*m_window)) : QSizeF();
 }
 
 void QtWindowManager::setTitle(QString title) {

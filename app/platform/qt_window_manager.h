@@ -6,8 +6,11 @@
 #include <QWidget>
 
 // WindowManager over a top-level QWidget. Qt applies every request at once, so nothing here waits.
-// Positions are those of QWidget::pos()/move(): the outer corner of the frame, which is what a user
-// sees move; sizes are those of QWidget::size()/resize(): the content area without the frame.
+// Positions and sizes are the whole window's, frame included, as a person sees it: the position is the
+// frame's outer corner (QWidget::pos()/move()), a size or minimum size is the frame's outer size, and
+// the content area is that less the frame the platform reports at the time of the request. Windows
+// reports its frame as soon as the native window exists (ensureInitialized); where the platform gives
+// no frame (Xvfb without a window manager) outer size and content size agree.
 // Qt widgets place on whole logical pixels, so fractional requests are rounded to the nearest one.
 // Once the widget is gone every request does nothing and every query answers as for a hidden,
 // empty window.

@@ -21,7 +21,8 @@ public:
     virtual bool isMinimized() const = 0;
     virtual void restore() = 0;
 
-    // Position of the window (for a framed window, of its frame) and size of its content area.
+    // The whole window, frame included: its outer corner and outer size. Sizes and minimum sizes set
+    // below are outer sizes too, so 854 x 640 is the window a person sees, and centring uses it.
     virtual QRectF bounds() const = 0;
     virtual void setSize(QSizeF size) = 0;
     virtual void setPosition(QPointF position) = 0;

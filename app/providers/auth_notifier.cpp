@@ -1,53 +1,21 @@
 #include "app/providers/auth_notifier.h"
 
-#include "app/models/jwt_payload.h"
 #include "app/platform/clock.h"
 #include "app/platform/detached.h"
 #include "app/services/auth_service.h"
 
 #include <QPointer>
 
-namespace {
-
-const char* const kExpirationClaim = "http://schemas.microsoft.com/ws/2008/06/identity/claims/expiration";
-
-std::optional<QString> stringClaim(const std::optional<nlohmann::json>& payload, const char* key) {
-    if (!payload) {
-        return std::nullopt;
-    }
-    const auto it = payload->find(key);
-    if (it == payload->end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(it->get<std::string>());
-}
-
-} // namespace
-
-AuthNotifier::AuthNotifier(AuthService* authService, std::shared_ptr<const Clock> clock, QObject* parent)
+AuthNotifier::AuthNotifier(std::shared_ptr<AuthService> authService, std::shared_ptr<const Clock> clock,
+                           QObject* parent)
     : QObject(parent)
-    , m_authService(authService)
+    , m_authService(std::move(authService))
     , m_clock(std::move(clock)) {
     startDetached(tryAutoLogin(), QStringLiteral("AuthNotifier.tryAutoLogin"));
 }
 
 bool AuthNotifier::isTokenExpired() const {
     return m_state.isTokenExpired(m_clock->now());
-}
-
-AuthState AuthNotifier::buildAuthState(const QString& token, const QString& userid) {
-    const auto payload = decodeJwt(token);
-    AuthState state;
-    state.status = AuthStatus::authenticated;
-    state.token = token;
-    state.userid = stringClaim(payload, "userid").value_or(userid);
-    state.usersn = stringClaim(payload, "usersn");
-    state.shopcd = stringClaim(payload, "shopcd");
-    state.shopnm = stringClaim(payload, "shopnm");
-    state.usertoken = stringClaim(payload, "usertoken");
-    state.expiration = stringClaim(payload, kExpirationClaim);
-    state.sessionExpired = false;
-    return state;
 }
 
 void AuthNotifier::setState(AuthState state) {
@@ -58,7 +26,7 @@ void AuthNotifier::setState(AuthState state) {
 
 QCoro::Task<void> AuthNotifier::tryAutoLogin() {
     QPointer<AuthNotifier> self(this);
-    AuthService* service = m_authService;
+    const std::shared_ptr<AuthService> service = m_authService;
     const quint64 startedAt = m_generation;
 
     const auto token = co_await service->getToken();
@@ -85,10 +53,14 @@ QCoro::Task<void> AuthNotifier::tryAutoLogin() {
 
 QCoro::Task<std::optional<QString>> AuthNotifier::login(QString userid, QString password) {
     QPointer<AuthNotifier> self(this);
-    AuthService* service = m_authService;
+    const std::shared_ptr<AuthService> service = m_authService;
     const LoginResult result = co_await service->login(userid, password);
     if (!result.isSuccess()) {
         co_return result.errorMessage();
+    }
+    // Gone with the program's shared state while the server answered: nobody is signing in.
+    if (!self) {
+        co_return std::nullopt;
     }
     const QString token = result.token().value_or(QString());
     co_await service->saveCredentials(token, userid);
@@ -100,7 +72,8 @@ QCoro::Task<std::optional<QString>> AuthNotifier::login(QString userid, QString 
 
 QCoro::Task<void> AuthNotifier::logout(bool sessionExpired) {
     QPointer<AuthNotifier> self(this);
-    co_await m_authService->clearCredentials();
+    const std::shared_ptr<AuthService> service = m_authService;
+    co_await service->clearCredentials();
     if (self) {
         self->setState(AuthState::unauthenticated(sessionExpired));
     }
@@ -111,7 +84,8 @@ QCoro::Task<bool> AuthNotifier::checkAndHandleTokenExpiry() {
         co_return false;
     }
     QPointer<AuthNotifier> self(this);
-    co_await m_authService->clearCredentials();
+    const std::shared_ptr<AuthService> service = m_authService;
+    co_await service->clearCredentials();
     if (self) {
         self->setState(AuthState::unauthenticated());
     }
@@ -124,4 +98,11 @@ void AuthNotifier::clearSessionExpired() {
         changes.sessionExpired = false;
         setState(m_state.copyWith(changes));
     }
+}
+
+QCoro::Task<void> AuthNotifier::handleUnauthorized(QString token) {
+    if (m_state.status != AuthStatus::authenticated || m_state.token != token) {
+        co_return;
+    }
+    co_await logout(true);
 }

@@ -18,8 +18,10 @@ class AuthNotifier : public QObject {
     Q_OBJECT
 
 public:
-    // Starts examining the stored credentials at once, without waiting.
-    AuthNotifier(AuthService* authService, std::shared_ptr<const Clock> clock, QObject* parent = nullptr);
+    // Starts examining the stored credentials at once, without waiting. The service is shared so
+    // that an operation under way keeps it alive whatever happens to its owner meanwhile.
+    AuthNotifier(std::shared_ptr<AuthService> authService, std::shared_ptr<const Clock> clock,
+                 QObject* parent = nullptr);
 
     const AuthState& state() const { return m_state; }
     bool isTokenExpired() const;
@@ -31,9 +33,10 @@ public:
     QCoro::Task<bool> checkAndHandleTokenExpiry();
     void clearSessionExpired();
 
-    // The record a token stands for. Claims that are absent, or not JSON strings, stay absent;
-    // without a "userid" claim the given user id is used.
-    static AuthState buildAuthState(const QString& token, const QString& userid);
+    // The server refused `token` (a member call answered 401): the session ends with the expiry
+    // notice, but only while `token` is still the session's. A late answer to a call made before a
+    // sign-out and a new sign-in leaves the new session alone.
+    QCoro::Task<void> handleUnauthorized(QString token);
 
 signals:
     void stateChanged(const AuthState& state);
@@ -42,7 +45,7 @@ private:
     QCoro::Task<void> tryAutoLogin();
     void setState(AuthState state);
 
-    AuthService* m_authService;
+    std::shared_ptr<AuthService> m_authService;
     std::shared_ptr<const Clock> m_clock;
     AuthState m_state;
     // Counts replacements, so a slow start-up check can tell that a sign-in or a sign-out

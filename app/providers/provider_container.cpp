@@ -3,9 +3,9 @@
 #include "app/platform/clock.h"
 #include "app/platform/detached.h"
 #include "app/platform/keychain_store.h"
+#include "app/platform/qt_window_manager.h"
 #include "app/platform/version_query.h"
 #include "app/providers/auth_notifier.h"
-#include "app/router/app_router.h"
 #include "app/services/auth_service.h"
 #include "app/services/member_service.h"
 
@@ -19,6 +19,10 @@ ProviderContainer::ProviderContainer(ProviderOverrides overrides, QObject* paren
     : QObject(parent)
     , m_overrides(std::move(overrides)) {
     m_clock = m_overrides.clock ? m_overrides.clock : std::make_shared<SystemClock>();
+    // A window manager over no window answers as a hidden, empty window and changes nothing, so
+    // screens never have to ask whether there is one.
+    m_windowManager =
+        m_overrides.windowManager ? m_overrides.windowManager : std::make_shared<QtWindowManager>(nullptr);
 }
 
 ProviderContainer::~ProviderContainer() {
@@ -33,7 +37,7 @@ AuthService* ProviderContainer::authServiceProvider() {
             m_overrides.store ? m_overrides.store : std::make_shared<KeychainStore>(kKeychainService);
         auto config = m_overrides.httpConfig.value_or(HttpClientConfig::defaults());
         m_authService =
-            std::make_unique<AuthService>(std::move(store), createHttpClient(std::move(config)),
+            std::make_shared<AuthService>(std::move(store), createHttpClient(std::move(config)),
                                           m_overrides.storeTimeLimit.value_or(AuthService::kStoreTimeLimit));
     }
     return m_authService.get();
@@ -41,7 +45,8 @@ AuthService* ProviderContainer::authServiceProvider() {
 
 AuthNotifier* ProviderContainer::authProvider() {
     if (!m_authNotifier) {
-        m_authNotifier = new AuthNotifier(authServiceProvider(), m_clock, this);
+        authServiceProvider();
+        m_authNotifier = new AuthNotifier(m_authService, m_clock, this);
         connect(m_authNotifier, &AuthNotifier::stateChanged, this, &ProviderContainer::onAuthStateChanged);
     }
     return m_authNotifier;
@@ -52,22 +57,30 @@ MemberService* ProviderContainer::memberServiceProvider() {
         auto config = m_overrides.httpConfig.value_or(HttpClientConfig::defaults());
         // Looks the session holder up only when it runs, so it always reaches the current one.
         QPointer<ProviderContainer> self(this);
-        auto onUnauthorized = [self] {
+        auto onUnauthorized = [self](const QString& token) {
             if (self) {
-                startDetached(self->authProvider()->logout(true), QStringLiteral("AuthNotifier.logout"));
+                startDetached(self->authProvider()->handleUnauthorized(token),
+                              QStringLiteral("AuthNotifier.handleUnauthorized"));
             }
         };
         m_memberService =
-            std::make_unique<MemberService>(createHttpClient(std::move(config)), onUnauthorized);
+            std::make_unique<MemberService>(createHttpClient(std::move(config)), std::move(onUnauthorized));
     }
     return m_memberService.get();
+}
+
+void ProviderContainer::setRouteBuilders(AppRouter::Routes routes) {
+    m_routes = std::move(routes);
+    // A router made with other builders (a root before this one) would still build their screens.
+    delete m_router;
+    m_router = nullptr;
 }
 
 AppRouter* ProviderContainer::routerProvider() {
     if (!m_router) {
         const AuthStatus status = authProvider()->state().status;
         m_routerStatus = status;
-        m_router = createAppRouter(status, *this, this);
+        m_router = createAppRouter(status, m_routes, this);
     }
     return m_router;
 }
@@ -80,7 +93,7 @@ void ProviderContainer::onAuthStateChanged(const AuthState& state) {
     }
     AppRouter* old = m_router;
     m_routerStatus = state.status;
-    m_router = createAppRouter(state.status, *this, this);
+    m_router = createAppRouter(state.status, m_routes, this);
     emit routerChanged(m_router);
     old->deleteLater();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/auth_state.h"
+#include "app/router/app_router.h"
 #include "app/services/http_client.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class AppRouter;
 class AuthNotifier;
 class AuthService;
 class Clock;
@@ -18,19 +18,23 @@ class SecureStore;
 class VersionQuery;
 class WindowManager;
 
-// What tests may replace; everything left empty takes the program's own default.
+// What tests (and the entry) may replace; everything left empty takes the program's own default.
 struct ProviderOverrides {
     std::shared_ptr<SecureStore> store;
     std::optional<HttpClientConfig> httpConfig;
     std::shared_ptr<const Clock> clock;
     std::optional<std::chrono::milliseconds> storeTimeLimit;
-    WindowManager* windowManager = nullptr;
+    // The program's window; without one the screens drive a window manager that has no window.
+    std::shared_ptr<WindowManager> windowManager;
     std::shared_ptr<VersionQuery> versionQuery;
 };
 
 // The shared state of the running program: four slots, each filled on first use and kept
 // for the container's life. The router slot alone is replaced, whenever the session status
 // changes; routerChanged() announces the new one.
+//
+// The container knows no screen: the root hands it the route builders (setRouteBuilders) before it
+// first reads the router slot, and hands the screens what they use.
 class ProviderContainer : public QObject {
     Q_OBJECT
 
@@ -43,8 +47,11 @@ public:
     MemberService* memberServiceProvider();
     AppRouter* routerProvider();
 
+    // The screens of "/" and "/login", built anew on each entry of their route.
+    void setRouteBuilders(AppRouter::Routes routes);
+
     std::shared_ptr<const Clock> clock() const { return m_clock; }
-    WindowManager* windowManager() const { return m_overrides.windowManager; }
+    WindowManager& windowManager() const { return *m_windowManager; }
     VersionQuery& versionQuery();
 
 signals:
@@ -55,9 +62,11 @@ private:
 
     ProviderOverrides m_overrides;
     std::shared_ptr<const Clock> m_clock;
-    std::unique_ptr<AuthService> m_authService;
+    std::shared_ptr<WindowManager> m_windowManager;
+    std::shared_ptr<AuthService> m_authService;
     std::unique_ptr<MemberService> m_memberService;
     AuthNotifier* m_authNotifier = nullptr;
+    AppRouter::Routes m_routes;
     AppRouter* m_router = nullptr;
     std::optional<AuthStatus> m_routerStatus;
     std::shared_ptr<VersionQuery> m_versionQuery;

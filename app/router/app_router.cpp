@@ -1,21 +1,14 @@
 #include "app/router/app_router.h"
 
 #include "app/platform/diagnostics.h"
-#include "app/screens/home_screen.h"
-#include "app/screens/login_screen.h"
 
 #include <QWidget>
 
-namespace {
-const QString kHome = QStringLiteral("/");
-const QString kLogin = QStringLiteral("/login");
-} // namespace
-
-AppRouter::AppRouter(QHash<QString, Builder> routes, Redirect redirect, QObject* parent)
+AppRouter::AppRouter(Routes routes, Redirect redirect, QObject* parent)
     : QObject(parent)
     , m_routes(std::move(routes))
     , m_redirect(std::move(redirect))
-    , m_location(resolve(kHome)) {}
+    , m_location(resolve(homePath)) {}
 
 QString AppRouter::resolve(QString location) const {
     for (int hops = 0; hops < kRedirectLimit && m_redirect; ++hops) {
@@ -49,19 +42,16 @@ std::optional<QString> authRedirect(AuthStatus status, const QString& location) 
     if (status == AuthStatus::unknown) {
         return std::nullopt;
     }
-    if (status != AuthStatus::authenticated && location != kLogin) {
-        return kLogin;
+    if (status != AuthStatus::authenticated && location != AppRouter::loginPath) {
+        return AppRouter::loginPath;
     }
-    if (status == AuthStatus::authenticated && location == kLogin) {
-        return kHome;
+    if (status == AuthStatus::authenticated && location == AppRouter::loginPath) {
+        return AppRouter::homePath;
     }
     return std::nullopt;
 }
 
-AppRouter* createAppRouter(AuthStatus status, ProviderContainer& container, QObject* parent) {
-    QHash<QString, AppRouter::Builder> routes;
-    routes.insert(kHome, [&container] { return static_cast<QWidget*>(new HomeScreen(container)); });
-    routes.insert(kLogin, [&container] { return static_cast<QWidget*>(new LoginScreen(container)); });
+AppRouter* createAppRouter(AuthStatus status, AppRouter::Routes routes, QObject* parent) {
     return new AppRouter(
         std::move(routes), [status](const QString& location) { return authRedirect(status, location); },
         parent);

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class ProviderContainer;
 class QWidget;
 
 // Path routes with builders and one redirect rule. Each entry of a route builds its screen
@@ -19,11 +18,14 @@ class AppRouter : public QObject {
 
 public:
     using Builder = std::function<QWidget*()>;
+    using Routes = QHash<QString, Builder>;
     using Redirect = std::function<std::optional<QString>(const QString& location)>;
 
     static constexpr int kRedirectLimit = 5;
+    static inline const QString homePath = QStringLiteral("/");
+    static inline const QString loginPath = QStringLiteral("/login");
 
-    AppRouter(QHash<QString, Builder> routes, Redirect redirect, QObject* parent = nullptr);
+    AppRouter(Routes routes, Redirect redirect, QObject* parent = nullptr);
 
     QString location() const { return m_location; }
     void go(const QString& location);
@@ -36,7 +38,7 @@ signals:
 private:
     QString resolve(QString location) const;
 
-    QHash<QString, Builder> m_routes;
+    Routes m_routes;
     Redirect m_redirect;
     QString m_location;
 };
@@ -44,5 +46,6 @@ private:
 // Where the session status sends a request for `location`, or nothing to stay.
 std::optional<QString> authRedirect(AuthStatus status, const QString& location);
 
-// The program's router: "/" the home shell, "/login" the login screen, bound to `status`.
-AppRouter* createAppRouter(AuthStatus status, ProviderContainer& container, QObject* parent);
+// The program's router over `routes` ("/" the home shell, "/login" the login screen, as the root builds
+// them), with the sign-in redirect bound to `status`.
+AppRouter* createAppRouter(AuthStatus status, AppRouter::Routes routes, QObject* parent);

@@ -3,12 +3,12 @@
 #include "app/components/brand_images.h"
 #include "app/platform/detached.h"
 #include "app/providers/auth_notifier.h"
-#include "app/providers/provider_container.h"
 #include "app/screens/dashboard_screen.h"
 #include "app/screens/home_screen_state.h"
 #include "app/screens/member_registration_screen.h"
 #include "app/screens/member_search_screen.h"
 #include "toolkit/accessible_control.h"
+#include "toolkit/after_next_frame.h"
 #include "toolkit/icons.h"
 #include "toolkit/navigation_rail.h"
 #include "toolkit/navigation_rail_destination.h"
@@ -18,13 +18,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
+HomeScreen::HomeScreen(ScreenServices services, QWidget* parent)
     : QWidget(parent)
-    , m_container(container)
+    , m_services(std::move(services))
     , m_state(new HomeScreenState(this)) {
     setObjectName(QStringLiteral("homeScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -49,7 +48,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, QWidget* parent)
 
     connect(m_rail, &NavigationRail::destinationSelected, m_state, &HomeScreenState::select);
     connect(m_state, &HomeScreenState::changed, this, &HomeScreen::render);
-    connect(container.authProvider(), &AuthNotifier::stateChanged, this, &HomeScreen::renderBadge);
+    connect(&m_services.auth, &AuthNotifier::stateChanged, this, &HomeScreen::renderBadge);
     render();
     renderBadge();
 }
@@ -101,9 +100,8 @@ QWidget* HomeScreen::buildTopBar() {
     m_logoutButton->setToolTip(QStringLiteral("로그아웃"));
     m_logoutButton->setAccessibleName(QStringLiteral("로그아웃"));
     m_logoutButton->setAutoRaise(true);
-    connect(m_logoutButton, &QToolButton::clicked, this, [this] {
-        startDetached(m_container.authProvider()->logout(), QStringLiteral("HomeScreen.logout"));
-    });
+    connect(m_logoutButton, &QToolButton::clicked, this,
+            [this] { startDetached(m_services.auth.logout(), QStringLiteral("HomeScreen.logout")); });
     layout->addWidget(m_logoutButton);
     return bar;
 }
@@ -111,17 +109,17 @@ QWidget* HomeScreen::buildTopBar() {
 QWidget* HomeScreen::buildDestination(int index) {
     switch (index) {
     case HomeScreenState::memberSearch:
-        return new MemberSearchScreen(m_container, m_state->searchInitialDigits());
+        return new MemberSearchScreen(m_services, m_state->searchInitialDigits());
     case HomeScreenState::memberRegistration: {
         QPointer<HomeScreenState> state(m_state);
-        return new MemberRegistrationScreen(m_container, [state](const QString& phone) {
+        return new MemberRegistrationScreen(m_services, [state](const QString& phone) {
             if (state) {
                 state->onRegistered(phone);
             }
         });
     }
     default:
-        return new DashboardScreen(m_container.versionQuery());
+        return new DashboardScreen(m_services.versionQuery);
     }
 }
 
@@ -145,17 +143,13 @@ void HomeScreen::render() {
         m_placedIndex = m_state->selectedIndex();
     }
     if (m_state->needsHandOverCleanUp()) {
-        QPointer<HomeScreenState> state(m_state);
-        QTimer::singleShot(0, this, [state] {
-            if (state) {
-                state->clearHandOver();
-            }
-        });
+        // Once the search destination has drawn with the digits, they are not handed over again.
+        afterNextFrame(m_state, [state = m_state] { state->clearHandOver(); });
     }
 }
 
 void HomeScreen::renderBadge() {
-    const auto text = HomeScreenState::shopBadgeText(m_container.authProvider()->state());
+    const auto text = HomeScreenState::shopBadgeText(m_services.auth.state());
     m_badgeText->setText(text.value_or(QString()));
     m_badge->setAccessibleName(text.value_or(QString()));
     m_badge->setVisible(text.has_value());

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/screens/screen_services.h"
+
 #include <QWidget>
 
 class HomeScreenState;
 class NavigationRail;
-class ProviderContainer;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -15,7 +16,7 @@ class HomeScreen : public QWidget {
     Q_OBJECT
 
 public:
-    explicit HomeScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    explicit HomeScreen(ScreenServices services, QWidget* parent = nullptr);
 
     HomeScreenState* state() const { return m_state; }
     QWidget* currentDestination() const { return m_destination; }
@@ -26,7 +27,7 @@ private:
     void render();
     void renderBadge();
 
-    ProviderContainer& m_container;
+    ScreenServices m_services;
     HomeScreenState* m_state;
     QWidget* m_badge = nullptr;
     QLabel* m_badgeText = nullptr;

@@ -3,8 +3,8 @@
 #include "app/components/brand_images.h"
 #include "app/platform/detached.h"
 #include "app/providers/auth_notifier.h"
-#include "app/providers/provider_container.h"
 #include "app/screens/login_screen_state.h"
+#include "toolkit/after_next_frame.h"
 #include "toolkit/icons.h"
 #include "toolkit/progress_ring.h"
 #include "toolkit/theme.h"
@@ -13,10 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,9 +46,9 @@ QLineEdit* textField(const QString& objectName, const QString& label, const QStr
 
 } // namespace
 
-LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
+LoginScreen::LoginScreen(AuthNotifier& auth, QWidget* parent)
     : QWidget(parent)
-    , m_state(new LoginScreenState(container.authProvider(), this)) {
+    , m_state(new LoginScreenState(auth, this)) {
     setObjectName(QStringLiteral("loginScreen"));
 
     auto* outer = new QVBoxLayout(this);
@@ -143,6 +141,8 @@ LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
     connect(m_passwordField, &QLineEdit::returnPressed, this, &LoginScreen::handleLogin);
     connect(m_loginButton, &QPushButton::clicked, this, &LoginScreen::handleLogin);
     connect(m_state, &LoginScreenState::changed, this, &LoginScreen::render);
+    // After the first frame, not during construction: the router may still be settling.
+    afterNextFrame(m_state, [state = m_state] { state->onFirstFrame(); });
 }
 
 void LoginScreen::handleLogin() {
@@ -170,17 +170,10 @@ void LoginScreen::render() {
 
 void LoginScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_firstFrameSeen) {
+    if (m_shownBefore) {
         return;
     }
-    m_firstFrameSeen = true;
+    m_shownBefore = true;
     // Staff start typing their id at once.
     m_idField->setFocus();
-    // After the first frame, not during construction: the router may still be settling.
-    QPointer<LoginScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self) {
-            self->m_state->onFirstFrame();
-        }
-    });
 }

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
+class AuthNotifier;
 class LoginScreenState;
 class ProgressRing;
-class ProviderContainer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +15,7 @@ class LoginScreen : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LoginScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    explicit LoginScreen(AuthNotifier& auth, QWidget* parent = nullptr);
 
     LoginScreenState* state() const { return m_state; }
 
@@ -34,5 +34,5 @@ private:
     QLabel* m_passwordError;
     QPushButton* m_loginButton;
     ProgressRing* m_progress;
-    bool m_firstFrameSeen = false;
+    bool m_shownBefore = false;
 };

@@ -2,9 +2,9 @@
 
 #include "app/providers/auth_notifier.h"
 
-LoginScreenState::LoginScreenState(AuthNotifier* auth, QObject* parent)
+LoginScreenState::LoginScreenState(AuthNotifier& auth, QObject* parent)
     : QObject(parent)
-    , m_auth(auth) {}
+    , m_auth(&auth) {}
 
 QCoro::Task<void> LoginScreenState::handleLogin(QString id, QString password) {
     const QString trimmedId = id.trimmed();

@@ -19,7 +19,7 @@ public:
     static inline const QString kIdRequired = QStringLiteral("아이디를 입력해주세요.");
     static inline const QString kPasswordRequired = QStringLiteral("비밀번호를 입력해주세요.");
 
-    explicit LoginScreenState(AuthNotifier* auth, QObject* parent = nullptr);
+    explicit LoginScreenState(AuthNotifier& auth, QObject* parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }

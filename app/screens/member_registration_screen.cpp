@@ -1,6 +1,6 @@
 #include "app/screens/member_registration_screen.h"
 
-MemberRegistrationScreen::MemberRegistrationScreen(ProviderContainer&, RegisteredCallback onRegistered,
+MemberRegistrationScreen::MemberRegistrationScreen(const ScreenServices&, RegisteredCallback onRegistered,
                                                    QWidget* parent)
     : QWidget(parent)
     , m_onRegistered(std::move(onRegistered)) {

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "app/screens/screen_services.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
-class ProviderContainer;
-
 // The member registration destination; reports each registered mobile number to the shell.
+// Its state takes from `services` only what it uses (the session holder, the member service and
+// the dialog host for its snack bars).
 class MemberRegistrationScreen : public QWidget {
     Q_OBJECT
 
 public:
     using RegisteredCallback = std::function<void(const QString& phone)>;
 
-    MemberRegistrationScreen(ProviderContainer& container, RegisteredCallback onRegistered,
+    MemberRegistrationScreen(const ScreenServices& services, RegisteredCallback onRegistered,
                              QWidget* parent = nullptr);
 
 private:

@@ -1,6 +1,6 @@
 #include "app/screens/member_search_screen.h"
 
-MemberSearchScreen::MemberSearchScreen(ProviderContainer&, std::optional<QString> initialDigits,
+MemberSearchScreen::MemberSearchScreen(const ScreenServices&, std::optional<QString> initialDigits,
                                        QWidget* parent)
     : QWidget(parent)
     , m_initialDigits(std::move(initialDigits)) {

@@ -207,27 +207,32 @@ HttpFailure timeoutFailure(bool requestSent, const QString& detail) {
                        detail);
 }
 
+// Whether the server answered with a status outside 200 to 299. Such an answer is a bad response with
+// that status whatever error code Qt gives it: Qt files some statuses under codes that read like
+// transport faults (400 and 418 as ProtocolInvalidOperationError, 407 as
+// ProxyAuthenticationRequiredError). An accepted status that comes with an error code is not an
+// answer: its body was cut short, and the error code says why.
+bool refusedByTheServer(const QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        return false;
+    }
+    const int statusCode = status.toInt();
+    return statusCode < 200 || statusCode > 299;
+}
+
 // Every error code is placed on purpose, without a default, so that a code added by a later Qt shows
 // up as a compiler warning here instead of silently landing in some group.
 HttpResponse classify(QNetworkReply& reply, bool requestSent) {
+    if (reply.error() == QNetworkReply::NoError || refusedByTheServer(reply)) {
+        return answerOf(reply);
+    }
     // Qt words the refused re-send as "Unknown error"; say what actually happened.
     const QString detail = reply.error() == QNetworkReply::ContentReSendError
                                ? QStringLiteral("the server closed the connection without answering")
                                : reply.errorString();
     switch (reply.error()) {
     case QNetworkReply::NoError:
-    // With a status in hand these are the server's answer, not a transport fault: the status decides.
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::ContentOperationNotPermittedError:
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ContentConflictError:
-    case QNetworkReply::ContentGoneError:
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::InternalServerError:
-    case QNetworkReply::OperationNotImplementedError:
-    case QNetworkReply::ServiceUnavailableError:
-    case QNetworkReply::UnknownServerError:
         return answerOf(reply);
 
     // The server could not be reached, or the way to it failed before it said anything: for the user
@@ -254,7 +259,8 @@ HttpResponse classify(QNetworkReply& reply, bool requestSent) {
     // The connection was open, but no (complete) answer came over it: a server that hangs up before
     // or while answering, an untrusted certificate or a broken TLS session. None of these is "the
     // network is down". Redirects are never followed and this client never cancels, so the remaining
-    // codes mean something unexpected happened.
+    // codes mean something unexpected happened. The content codes come with a status, which decided
+    // above; without one they are equally unexpected.
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ContentReSendError:
     case QNetworkReply::SslHandshakeFailedError:
@@ -264,6 +270,17 @@ HttpResponse classify(QNetworkReply& reply, bool requestSent) {
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolInvalidOperationError:
     case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
         throw HttpFailure(HttpFailureKind::other, detail);
     }
     throw HttpFailure(HttpFailureKind::other, detail);

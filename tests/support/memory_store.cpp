@@ -64,10 +64,14 @@ QCoro::Task<void> answerAsArranged(std::shared_ptr<State> state, Operation opera
     }
 }
 
+// The value is taken when the read starts, as a keychain reads it when asked: a write or a delete that
+// lands while the answer is held back does not change what this read returns.
 QCoro::Task<std::optional<QString>> readEntry(std::shared_ptr<State> state, QString key) {
-    co_await answerAsArranged(state, Operation::Read, key);
     const auto found = state->entries.constFind(key);
-    co_return found == state->entries.cend() ? std::nullopt : std::optional<QString>(*found);
+    const std::optional<QString> value =
+        found == state->entries.cend() ? std::nullopt : std::optional<QString>(*found);
+    co_await answerAsArranged(state, Operation::Read, key);
+    co_return value;
 }
 
 QCoro::Task<void> writeEntry(std::shared_ptr<State> state, QString key, QString value) {

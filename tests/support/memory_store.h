@@ -11,7 +11,8 @@
 #include <memory>
 
 // An in-memory SecureStore that can answer late, hold its answers until released, or fail.
-// An operation takes effect when it answers (after its delay or hold). Everything lives in a shared
+// A read takes its value when it starts; a write or a remove takes effect when it answers (after its
+// delay or hold). Everything lives in a shared
 // state that pending operations keep alive, so a store destroyed while an answer is pending is safe.
 class MemoryStore final : public SecureStore {
 public:

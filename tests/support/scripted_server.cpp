@@ -41,6 +41,10 @@ QByteArray reasonPhrase(int status) {
         return "Bad Request";
     case 401:
         return "Unauthorized";
+    case 407:
+        return "Proxy Authentication Required";
+    case 418:
+        return "I'm a teapot";
     case 403:
         return "Forbidden";
     case 404:
@@ -120,6 +124,12 @@ ScriptedReply ScriptedReply::headersThenStall(int status, QByteArray contentType
     return reply;
 }
 
+ScriptedReply ScriptedReply::headersThenClose(int status, QByteArray contentType, QByteArray firstPart) {
+    ScriptedReply reply = typed(status, std::move(contentType), std::move(firstPart));
+    reply.mode = Mode::headersThenClose;
+    return reply;
+}
+
 ScriptedReply ScriptedReply::close() {
     ScriptedReply reply;
     reply.mode = Mode::close;
@@ -137,6 +147,11 @@ ScriptedReply ScriptedReply::trickle(int status, QByteArray contentType, QByteAr
 
 ScriptedReply ScriptedReply::withHeader(QByteArray name, QByteArray value) && {
     headers.append({std::move(name), std::move(value)});
+    return std::move(*this);
+}
+
+ScriptedReply ScriptedReply::heldUntilReleased() && {
+    held = true;
     return std::move(*this);
 }
 
@@ -209,6 +224,19 @@ void ScriptedServer::enqueue(ScriptedReply reply) {
 
 QByteArray ScriptedServer::lastBody() const {
     return m_requests.isEmpty() ? QByteArray() : m_requests.last().body;
+}
+
+void ScriptedServer::releaseHeld() {
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held& entry : held) {
+        if (entry.socket) {
+            respond(entry.socket, entry.reply);
+        }
+    }
+}
+
+qsizetype ScriptedServer::heldReplies() const {
+    return m_held.size();
 }
 
 void ScriptedServer::stop() {
@@ -370,7 +398,11 @@ void ScriptedServer::onData(QTcpSocket* socket) {
         m_replies.isEmpty()
             ? ScriptedReply::text(500, "ScriptedServer: no reply was scripted for this request")
             : m_replies.takeFirst();
-    respond(socket, reply);
+    if (reply.held) {
+        m_held.append({socket, reply});
+    } else {
+        respond(socket, reply);
+    }
     emit requestReceived(static_cast<int>(m_requests.size() - 1));
 }
 
@@ -384,6 +416,10 @@ void ScriptedServer::respond(QTcpSocket* socket, const ScriptedReply& reply) {
         // Announces more than it sends, so the client keeps waiting for the rest.
         socket->write(head(reply, reply.body.size() + 4096) + reply.body);
         socket->flush();
+        return;
+    case ScriptedReply::Mode::headersThenClose:
+        socket->write(head(reply, reply.body.size() + 4096) + reply.body);
+        socket->disconnectFromHost();
         return;
     case ScriptedReply::Mode::close:
         socket->disconnectFromHost();

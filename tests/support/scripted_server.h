@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
@@ -27,6 +28,8 @@ struct ScriptedReply {
                           // silence
         close,            // close the connection without a word
         trickle,          // status and headers, then the body in `pieces` parts, one every `interval`
+        headersThenClose, // status and headers announcing more body than is sent, the first part, then
+                          // the connection is closed
     };
 
     Mode mode = Mode::answer;
@@ -36,17 +39,22 @@ struct ScriptedReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int pieces = 1;
     std::chrono::milliseconds interval{0};
+    // Kept back, the request received and unanswered, until ScriptedServer::releaseHeld().
+    bool held = false;
 
     static ScriptedReply json(int status, QByteArray body);
     static ScriptedReply text(int status, QByteArray body);
     static ScriptedReply typed(int status, QByteArray contentType, QByteArray body);
     static ScriptedReply stall();
     static ScriptedReply headersThenStall(int status, QByteArray contentType, QByteArray firstPart);
+    static ScriptedReply headersThenClose(int status, QByteArray contentType, QByteArray firstPart);
     static ScriptedReply close();
     static ScriptedReply trickle(int status, QByteArray contentType, QByteArray body, int pieces,
                                  std::chrono::milliseconds interval);
 
     ScriptedReply withHeader(QByteArray name, QByteArray value) &&;
+    // The same reply, sent only when the test releases it: an answer that arrives as late as needed.
+    ScriptedReply heldUntilReleased() &&;
 };
 
 // One request as it arrived on the wire.
@@ -95,6 +103,10 @@ public:
     const QList<RecordedRequest>& requests() const { return m_requests; }
     QByteArray lastBody() const;
 
+    // Sends every held reply whose request has arrived, in arrival order.
+    void releaseHeld();
+    qsizetype heldReplies() const;
+
     // Stops listening and drops every open connection; new connections are refused.
     void stop();
 
@@ -120,7 +132,13 @@ private:
     void onData(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const ScriptedReply& reply);
 
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        ScriptedReply reply;
+    };
+
     std::unique_ptr<Listener> m_listener;
+    QList<Held> m_held;
     std::optional<ScriptedTlsIdentity> m_tls;
     QList<ScriptedReply> m_replies;
     QList<RecordedRequest> m_requests;

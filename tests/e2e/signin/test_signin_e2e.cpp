@@ -30,8 +30,7 @@ private slots:
         const LoginResult result =
             waitForValue(service->login(BackofficeProcess::demoUserId(), BackofficeProcess::demoPassword()));
         QVERIFY2(result.isSuccess(), qPrintable(result.errorMessage().value_or(QString())));
-        const AuthState state =
-            AuthNotifier::buildAuthState(*result.token(), BackofficeProcess::demoUserId());
+        const AuthState state = buildAuthState(*result.token(), BackofficeProcess::demoUserId());
         QCOMPARE(state.shopcd, std::optional<QString>(BackofficeProcess::demoShopCd()));
         QCOMPARE(state.shopnm, std::optional<QString>(BackofficeProcess::demoShopNm()));
         QCOMPARE(state.userid, std::optional<QString>(BackofficeProcess::demoUserId()));

@@ -1,5 +1,5 @@
-#include "app/platform/diagnostics.h"
 #include "app/services/auth_service.h"
+#include "support/diagnostic_capture.h"
 #include "support/memory_store.h"
 #include "support/scripted_server.h"
 #include "support/test_main.h"
@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(ScriptedReply)
 class TestAuthService : public QObject {
     Q_OBJECT
 
-    QStringList m_log;
+    DiagnosticCapture m_log;
 
     std::unique_ptr<AuthService>
     makeService(QUrl baseUrl, std::shared_ptr<MemoryStore> store = nullptr,
@@ -30,11 +30,7 @@ class TestAuthService : public QObject {
     }
 
 private slots:
-    void init() {
-        m_log.clear();
-        setDiagnosticSink([this](const QString& line) { m_log << line; });
-    }
-    void cleanup() { setDiagnosticSink({}); }
+    void init() { m_log.clear(); }
 
     void login_data() {
         QTest::addColumn<ScriptedReply>("reply");
@@ -68,6 +64,21 @@ private slots:
                              << "";
         QTest::newRow("500") << ScriptedReply::json(500, "{}") << false << "서버 오류가 발생했습니다. (500)"
                              << "";
+        // Statuses that Qt files under transport-looking error codes still read as the server's answer.
+        QTest::newRow("400") << ScriptedReply::json(400, R"({"error":"bad"})") << false
+                             << "서버 오류가 발생했습니다. (400)"
+                             << "";
+        QTest::newRow("404") << ScriptedReply::text(404, "missing") << false
+                             << "서버 오류가 발생했습니다. (404)"
+                             << "";
+        QTest::newRow("407") << ScriptedReply::text(407, "proxy") << false
+                             << "서버 오류가 발생했습니다. (407)"
+                             << "";
+        QTest::newRow("418") << ScriptedReply::json(418, "{}") << false << "서버 오류가 발생했습니다. (418)"
+                             << "";
+        QTest::newRow("503 with an HTML body")
+            << ScriptedReply::json(503, "<html>down</html>") << false << "서버 오류가 발생했습니다. (503)"
+            << "";
         QTest::newRow("stalled answer")
             << ScriptedReply::stall() << false << "서버 응답 시간이 초과되었습니다."
             << "";
@@ -107,12 +118,12 @@ private slots:
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
         QVERIFY(!request.hasHeader("Authorization"));
         if (logPrefix.isEmpty()) {
-            QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join('\n')));
+            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
         } else {
-            QCOMPARE(m_log.size(), 1);
-            QVERIFY2(m_log.first().startsWith(logPrefix), qPrintable(m_log.first()));
+            QCOMPARE(m_log.lines().size(), 1);
+            QVERIFY2(m_log.lines().first().startsWith(logPrefix), qPrintable(m_log.lines().first()));
         }
-        for (const QString& line : std::as_const(m_log)) {
+        for (const QString& line : m_log.lines()) {
             QVERIFY(!line.contains(QStringLiteral("pw 1")));
         }
     }
@@ -153,7 +164,7 @@ private slots:
         QCOMPARE(store->operations(),
                  QStringList({"write jwt_token", "write user_id", "read jwt_token", "read user_id",
                               "remove jwt_token", "remove user_id", "read jwt_token"}));
-        QVERIFY(m_log.isEmpty());
+        QVERIFY(m_log.lines().isEmpty());
     }
 
     // A store that does not answer within the limit counts as empty; the late answer is dropped.
@@ -163,31 +174,44 @@ private slots:
         store->hold(MemoryStore::Operation::Read);
         auto service = makeService(ScriptedServer::unusedUrl(), store, 200ms);
         QCOMPARE(QCoro::waitFor(service->getToken()), std::nullopt);
-        QCOMPARE(m_log.size(), 1);
-        QVERIFY2(m_log.first().startsWith(QStringLiteral("AuthService.getToken error: ")),
-                 qPrintable(m_log.first()));
+        QCOMPARE(m_log.lines().size(), 1);
+        QVERIFY2(m_log.lines().first().startsWith(QStringLiteral("AuthService.getToken error: ")),
+                 qPrintable(m_log.lines().first()));
         store->release();
         QTRY_COMPARE(store->answered(), 1);
     }
 
-    void failedWriteSkipsTheRest() {
-        auto store = std::make_shared<MemoryStore>();
-        store->failOn(MemoryStore::Operation::Write, QStringLiteral("jwt_token"));
-        auto service = makeService(ScriptedServer::unusedUrl(), store);
-        QCoro::waitFor(service->saveCredentials(QStringLiteral("tok"), QStringLiteral("staff01")));
-        QCOMPARE(store->operations(), QStringList({"write jwt_token"}));
-        QCOMPARE(m_log.size(), 1);
-        QVERIFY(m_log.first().startsWith(QStringLiteral("AuthService.saveCredentials error: ")));
-    }
+    // Saving writes the token, then the user id; clearing deletes them in the same order. The first
+    // failure skips the rest, is logged once, and the operation still completes.
+    void failedStoreStepSkipsTheRest_data() {
+        QTest::addColumn<bool>("save"); // else clear
+        QTest::addColumn<QString>("failingKey");
+        QTest::addColumn<QStringList>("operations");
 
-    void failedDeleteSkipsTheRest() {
+        QTest::newRow("save: token write fails") << true << "jwt_token" << QStringList{"write jwt_token"};
+        QTest::newRow("save: user id write fails")
+            << true << "user_id" << QStringList{"write jwt_token", "write user_id"};
+        QTest::newRow("clear: token delete fails") << false << "jwt_token" << QStringList{"remove jwt_token"};
+        QTest::newRow("clear: user id delete fails")
+            << false << "user_id" << QStringList{"remove jwt_token", "remove user_id"};
+    }
+    void failedStoreStepSkipsTheRest() {
+        QFETCH(bool, save);
+        QFETCH(QString, failingKey);
+        QFETCH(QStringList, operations);
         auto store = std::make_shared<MemoryStore>();
-        store->failOn(MemoryStore::Operation::Remove, QStringLiteral("jwt_token"));
+        store->failOn(save ? MemoryStore::Operation::Write : MemoryStore::Operation::Remove, failingKey,
+                      QStringLiteral("locked"));
         auto service = makeService(ScriptedServer::unusedUrl(), store);
-        QCoro::waitFor(service->clearCredentials());
-        QCOMPARE(store->operations(), QStringList({"remove jwt_token"}));
-        QCOMPARE(m_log.size(), 1);
-        QVERIFY(m_log.first().startsWith(QStringLiteral("AuthService.clearCredentials error: ")));
+        if (save) {
+            QCoro::waitFor(service->saveCredentials(QStringLiteral("tok"), QStringLiteral("staff01")));
+        } else {
+            QCoro::waitFor(service->clearCredentials());
+        }
+        QCOMPARE(store->operations(), operations);
+        QCOMPARE(m_log.lines(), QStringList{(save ? QStringLiteral("AuthService.saveCredentials error: ")
+                                                  : QStringLiteral("AuthService.clearCredentials error: ")) +
+                                            QStringLiteral("locked")});
     }
 };
 

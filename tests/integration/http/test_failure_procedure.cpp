@@ -1,7 +1,7 @@
 #include "app/models/parse_error.h"
-#include "app/platform/diagnostics.h"
 #include "app/services/failure_procedure.h"
 #include "app/services/http_client.h"
+#include "support/diagnostic_capture.h"
 #include "support/test_main.h"
 
 namespace {
@@ -68,14 +68,10 @@ std::exception_ptr errorNamed(const QString& name) {
 class TestFailureProcedure : public QObject {
     Q_OBJECT
 
-    QStringList m_log;
+    DiagnosticCapture m_log;
 
 private slots:
-    void init() {
-        m_log.clear();
-        setDiagnosticSink([this](const QString& line) { m_log << line; });
-    }
-    void cleanup() { setDiagnosticSink({}); }
+    void init() { m_log.clear(); }
 
     void memberCall_data() {
         QTest::addColumn<QString>("error");
@@ -135,7 +131,7 @@ private slots:
 
         QCOMPARE(result.message(), message);
         QCOMPARE(result.toString(), QStringLiteral("Exception: ") + message);
-        QCOMPARE(m_log, log);
+        QCOMPARE(m_log.lines(), log);
         QCOMPARE(calls, signOuts);
     }
 
@@ -174,7 +170,7 @@ private slots:
         QFETCH(QStringList, log);
 
         QCOMPARE(loginFailureMessage(errorNamed(error)), message);
-        QCOMPARE(m_log, log);
+        QCOMPARE(m_log.lines(), log);
     }
 };
 

@@ -111,6 +111,11 @@ private slots:
         QTest::newRow("500 json") << ScriptedReply::json(500, R"({"message":"boom"})") << false << Kind::Json
                                   << R"({"message":"boom"})";
         QTest::newRow("401") << ScriptedReply::json(401, "") << false << Kind::None << "";
+        // Qt files these under error codes that look like transport faults; the status decides.
+        QTest::newRow("400") << ScriptedReply::json(400, R"({"error":"bad"})") << false << Kind::Json
+                             << R"({"error":"bad"})";
+        QTest::newRow("407") << ScriptedReply::text(407, "proxy") << false << Kind::Text << "proxy";
+        QTest::newRow("418") << ScriptedReply::json(418, "{}") << false << Kind::Json << "{}";
         QTest::newRow("404 text") << ScriptedReply::text(404, "missing") << false << Kind::Text << "missing";
         QTest::newRow("503 json type with html body")
             << ScriptedReply::json(503, "<html>down</html>") << false << Kind::Text << "<html>down</html>";
@@ -166,6 +171,8 @@ private slots:
         QTest::newRow("closed without an answer") << "close" << Kind::other << 1;
         QTest::newRow("no answer begins") << "stall" << Kind::receiveTimeout << 1;
         QTest::newRow("body stalls after the headers") << "headersThenStall" << Kind::receiveTimeout << 1;
+        // An accepted status is no answer when its body is cut short.
+        QTest::newRow("accepted body cut short") << "headersThenClose" << Kind::other << 1;
         QTest::newRow("connection never opens") << "saturated" << Kind::connectionTimeout << 0;
     }
     void failures() {
@@ -194,6 +201,9 @@ private slots:
         } else if (scenario == QLatin1String("headersThenStall")) {
             server.enqueue(ScriptedReply::headersThenStall(200, "application/json", "{\"token\":\"ab"));
             receiveTimeout = 300ms;
+        } else if (scenario == QLatin1String("headersThenClose")) {
+            server.enqueue(ScriptedReply::headersThenClose(200, "application/json", "{\"token\":\"ab"));
+            spareAnswers();
         } else if (scenario == QLatin1String("saturated")) {
             saturated.emplace();
             if (!saturated->isSaturated()) {
@@ -212,6 +222,19 @@ private slots:
         QVERIFY(!failure->response());
         QVERIFY(failure->toString().startsWith(QStringLiteral("HttpFailure(%1): ").arg(failure->kindName())));
         QCOMPARE(server.requests().size(), requestsReceived);
+    }
+
+    // A refused status is the server's answer even when its body is cut short.
+    void refusedStatusCutShortIsStillTheServersAnswer() {
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::headersThenClose(503, "text/html", "<html>down"));
+        auto client = createHttpClient(configFor(server.baseUrl()));
+        const auto outcome = postTo(*client);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
+        const std::optional<HttpFailure> failure = httpFailureOf(outcome->error);
+        QVERIFY2(failure, qPrintable(outcome->errorText()));
+        QCOMPARE(failure->kind(), HttpFailureKind::badResponse);
+        QCOMPARE(failure->response()->statusCode, 503);
     }
 
     // The receive limit is a limit on silence, not on the whole answer: every piece restarts it.

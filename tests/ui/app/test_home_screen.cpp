@@ -1,9 +1,11 @@
+#include "app/app_routes.h"
 #include "app/providers/auth_notifier.h"
 #include "app/screens/dashboard_screen.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/home_screen_state.h"
 #include "app/screens/member_search_screen.h"
 #include "support/app_fixture.h"
+#include "support/scripted_dialog_host.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -58,7 +60,8 @@ private slots:
         auto container = fixture.makeContainer();
         QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated);
 
-        HomeScreen home(*container);
+        ScriptedDialogHost dialogs;
+        HomeScreen home(screenServices(*container, dialogs));
         home.show();
         auto* badgeFrame = home.findChild<QWidget*>(QStringLiteral("shopBadge"));
         auto* badgeText = home.findChild<QLabel*>(QStringLiteral("shopBadgeText"));
@@ -156,7 +159,8 @@ private slots:
     void dashboardShowsTheInstalledVersion() {
         AppFixture fixture;
         auto container = fixture.makeContainer();
-        HomeScreen home(*container);
+        ScriptedDialogHost dialogs;
+        HomeScreen home(screenServices(*container, dialogs));
         home.show();
         QVERIFY(qobject_cast<DashboardScreen*>(home.currentDestination()));
         auto* version = home.findChild<QLabel*>(QStringLiteral("versionLine"));
@@ -169,7 +173,8 @@ private slots:
     void railSwitchesAndDiscardsDestinations() {
         AppFixture fixture;
         auto container = fixture.makeContainer();
-        HomeScreen home(*container);
+        ScriptedDialogHost dialogs;
+        HomeScreen home(screenServices(*container, dialogs));
         home.show();
         auto* search = home.findChild<QAbstractButton*>(QStringLiteral("navDestination1"));
         auto* dashboard = home.findChild<QAbstractButton*>(QStringLiteral("navDestination0"));
@@ -190,7 +195,8 @@ private slots:
     void registrationHandsOverTheDigitsOnce() {
         AppFixture fixture;
         auto container = fixture.makeContainer();
-        HomeScreen home(*container);
+        ScriptedDialogHost dialogs;
+        HomeScreen home(screenServices(*container, dialogs));
         home.show();
         home.state()->select(HomeScreenState::memberRegistration);
 

@@ -1,10 +1,17 @@
+#include "app/components/dialog_host.h"
 #include "app/providers/auth_notifier.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/login_screen.h"
+#include "app/services/member_service.h"
 #include "app/stampdesk_app.h"
 #include "support/app_fixture.h"
+#include "support/scripted_server.h"
+#include "support/task_outcome.h"
 #include "support/test_main.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/snack_bar_host.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -95,6 +102,53 @@ private slots:
         QTRY_VERIFY(shows<LoginScreen>(app));
         QVERIFY(fixture.store->entries().isEmpty());
         QVERIFY(!container->authProvider()->state().sessionExpired);
+    }
+
+    // A member call answered 401 while the home shell is shown ends the session: the login screen
+    // comes with the expiry notice, shown once (the flag is cleared as it shows).
+    void unauthorizedCallReturnsToLoginWithTheNotice() {
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(401, "{}"));
+        AppFixture fixture;
+        const QString token = AppFixture::validToken();
+        fixture.storeSession(token);
+        auto container = fixture.makeContainer(server.baseUrl());
+        StampdeskApp app(*container);
+        app.show();
+        QTRY_VERIFY(shows<HomeScreen>(app) &&
+                    container->authProvider()->state().status == AuthStatus::authenticated);
+
+        auto call = startTask(
+            container->memberServiceProvider()->addTempMember(QStringLiteral("01012345678"), token));
+        QTRY_VERIFY(call->done);
+        QTRY_VERIFY(shows<LoginScreen>(app));
+        auto* message = app.currentScreen()->findChild<QLabel*>(QStringLiteral("loginMessage"));
+        QTRY_VERIFY(message->isVisible());
+        QCOMPARE(message->text(), QStringLiteral("로그인이 만료되었습니다. 다시 로그인해주세요."));
+        QVERIFY(!container->authProvider()->state().sessionExpired);
+        QVERIFY(fixture.store->entries().isEmpty());
+    }
+
+    // The root places the window's one snack bar and raises every question over itself; a question
+    // still open when the root goes completes with "no".
+    void rootHostsTheDialogsAndTheSnackBar() {
+        AppFixture fixture;
+        auto container = fixture.makeContainer();
+        auto app = std::make_unique<StampdeskApp>(*container);
+        app->resize(854, 640);
+        app->show();
+        QCOMPARE(app->findChildren<SnackBarHost*>().size(), 1);
+        app->dialogHost().showSnackBar(QStringLiteral("스탬프가 적립되었습니다."));
+        QCOMPARE(app->snackBars()->currentMessage(), QStringLiteral("스탬프가 적립되었습니다."));
+
+        auto answer =
+            startTask(app->dialogHost().confirm(QStringLiteral("쿠폰 사용"), QStringLiteral("사용할까요?")));
+        auto* overlay = app->findChild<ModalOverlay*>();
+        QVERIFY(overlay && overlay->isVisible());
+        QCOMPARE(overlay->geometry(), app->rect());
+        app.reset();
+        QTRY_VERIFY(answer->done);
+        QCOMPARE(answer->value, std::optional<bool>(false));
     }
 };
 

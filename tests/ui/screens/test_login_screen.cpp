@@ -25,7 +25,7 @@ struct LoginScreenFixture {
                                   5000);
     }
     void open() {
-        screen = std::make_unique<LoginScreen>(*container);
+        screen = std::make_unique<LoginScreen>(*container->authProvider());
         screen->resize(854, 640);
         screen->show();
     }

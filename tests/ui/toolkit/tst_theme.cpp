@@ -36,7 +36,7 @@ private slots:
     void cleanup();
     void lightThemeUsesBrandSeedAndPageSurface();
     void paletteCarriesPageAndTextColours();
-    void applySetsFontAndStyleSheet();
+    void applySetsTheDefaultFont();
     void filledButton();
     void outlinedButton();
     void textInputFocusBorder();
@@ -83,10 +83,10 @@ void ThemeTest::paletteCarriesPageAndTextColours() {
     QCOMPARE(palette.color(QPalette::Highlight), m_theme.scheme().primary);
 }
 
-void ThemeTest::applySetsFontAndStyleSheet() {
+// The style sheet shows in what the widgets below draw; here the default font that apply() sets.
+void ThemeTest::applySetsTheDefaultFont() {
     QCOMPARE(QApplication::font().families().value(0), QStringLiteral("Noto Sans KR"));
     QCOMPARE(QApplication::font().pixelSize(), 14);
-    QCOMPARE(qApp->styleSheet(), m_theme.styleSheet());
 }
 
 void ThemeTest::filledButton() {

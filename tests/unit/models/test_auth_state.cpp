@@ -1,6 +1,5 @@
 #include "app/models/auth_state.h"
 #include "app/models/jwt_payload.h"
-#include "app/providers/auth_notifier.h"
 #include "support/test_main.h"
 #include "support/test_tokens.h"
 
@@ -94,7 +93,7 @@ private slots:
             return v == "-" ? std::nullopt : std::optional<QString>(v);
         };
 
-        const AuthState state = AuthNotifier::buildAuthState(token, QStringLiteral("typed-id"));
+        const AuthState state = ::buildAuthState(token, QStringLiteral("typed-id"));
         QCOMPARE(state.status, AuthStatus::authenticated);
         QCOMPARE(state.token, std::optional<QString>(token));
         QCOMPARE(state.userid, std::optional<QString>(userid));

@@ -6,14 +6,13 @@
 #include <QCoreApplication>
 #include <QObject>
 
-using namespace std::chrono_literals;
 using OptionalText = std::optional<QString>;
 
 namespace {
 
 template <typename T> std::shared_ptr<TaskOutcome<T>> finish(QCoro::Task<T> task) {
     auto outcome = startTask(std::move(task));
-    // The store's own limit ends every operation; this only keeps a broken build from hanging.
+    // The keychain answers every job; this only keeps a keychain that does not from hanging the test.
     if (!QTest::qWaitFor([&outcome] { return outcome->done; }, 10000)) {
         qFatal("keychain operation neither answered nor timed out");
     }
@@ -38,7 +37,7 @@ private slots:
                   "against; run inside dbus-run-session with an unlocked gnome-keyring");
         }
 #endif
-        m_store = std::make_unique<KeychainStore>(m_service, 3s);
+        m_store = std::make_unique<KeychainStore>(m_service);
         auto probe = finish(m_store->write(QStringLiteral("probe"), QStringLiteral("1")));
         if (probe->error) {
             QSKIP(qPrintable(QStringLiteral("The keychain cannot be written here (%1); "
@@ -74,7 +73,7 @@ private slots:
     }
 
     void storeMayGoBeforeItsAnswer() {
-        auto store = std::make_unique<KeychainStore>(m_service, 3s);
+        auto store = std::make_unique<KeychainStore>(m_service);
         auto write = startTask(store->write(QStringLiteral("user_id"), QStringLiteral("counter1")));
         store.reset();
         QTRY_VERIFY_WITH_TIMEOUT(write->done, 10000);

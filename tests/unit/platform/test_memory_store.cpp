@@ -47,6 +47,18 @@ private slots:
         QCOMPARE(read->value, std::optional<std::optional<QString>>(QStringLiteral("t")));
     }
 
+    // What a held read returns was read when it started: a change meanwhile is not in it.
+    void heldReadAnswersWhatWasThereWhenItStarted() {
+        MemoryStore store({{"jwt_token", "old"}});
+        store.hold(Operation::Read);
+        auto read = startTask(store.read(QStringLiteral("jwt_token")));
+        QVERIFY(startTask(store.write(QStringLiteral("jwt_token"), QStringLiteral("new")))->done);
+        store.release();
+        QTRY_VERIFY(read->done);
+        QCOMPARE(read->value, std::optional<std::optional<QString>>(QStringLiteral("old")));
+        QCOMPARE(store.value(QStringLiteral("jwt_token")), std::optional<QString>("new"));
+    }
+
     void delayedAnswerOutlivesTheStore() {
         std::shared_ptr<TaskOutcome<void>> write;
         {

@@ -122,29 +122,38 @@ private slots:
         QVERIFY(window.shown && window.active && window.focused && !window.minimized);
     }
 
+    // Sizes are the whole window's, frame included: 854 x 640 is the window a person sees, centred by
+    // that size, and it shrinks to 534 x 400 and no further. Qt's offscreen platform frames its
+    // windows (2 pixels on every side), so content and outer sizes differ here as on a desktop.
     void realWindowCannotShrinkBelowMinimum() {
         QWidget widget;
         widget.setWindowState(Qt::WindowMaximized);
         QtWindowManager window(&widget);
         QtDisplayQuery displays;
         window.ensureInitialized();
+        const QSize frame = widget.frameGeometry().size() - widget.size();
+        QVERIFY2(frame.width() > 0 && frame.height() > 0, "without a frame outer and content sizes agree");
         prepareWindow(window, displays);
         // Checked before showing: the offscreen platform nudges a window wider than its screen.
         const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
-        QCOMPARE(window.bounds().topLeft(),
-                 QPointF(visible.x() + visible.width() / 2 - 427, visible.y() + visible.height() / 2 - 320));
+        QCOMPARE(window.bounds(), QRectF(visible.x() + visible.width() / 2 - 427,
+                                         visible.y() + visible.height() / 2 - 320, 854, 640));
         QCOMPARE(widget.pos(), window.bounds().topLeft().toPoint());
         showWindow(window);
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
 
         QCOMPARE(widget.windowState(), Qt::WindowNoState);
-        QCOMPARE(widget.size(), QSize(854, 640));
+        QCOMPARE(widget.frameGeometry().size(), QSize(854, 640));
+        QCOMPARE(widget.size(), QSize(854, 640) - frame);
+        QCOMPARE(window.bounds().size(), QSizeF(854, 640));
         QCOMPARE(widget.windowTitle(), QStringLiteral("MAPLEROAST - 회원 스탬프 & 쿠폰"));
 
-        widget.resize(600, 450);
-        QCOMPARE(widget.size(), QSize(600, 450));
-        widget.resize(300, 200);
-        QCOMPARE(widget.size(), QSize(534, 400));
+        window.setSize(QSizeF(600, 450));
+        QCOMPARE(widget.frameGeometry().size(), QSize(600, 450));
+        window.setSize(QSizeF(300, 200));
+        QCOMPARE(widget.frameGeometry().size(), QSize(534, 400));
+        widget.resize(100, 100);
+        QCOMPARE(widget.frameGeometry().size(), QSize(534, 400));
         QCOMPARE(window.minimumSize(), QSizeF(534, 400));
         QCOMPARE(widget.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }

@@ -1,4 +1,5 @@
 #include "app/router/app_router.h"
+#include "support/diagnostic_capture.h"
 #include "support/test_main.h"
 
 #include <QWidget>
@@ -60,14 +61,34 @@ private slots:
         QCOMPARE(unknown.location(), QStringLiteral("/"));
     }
 
-    void redirectLoopStopsAtTheLimit() {
-        int calls = 0;
-        AppRouter router({}, [&calls](const QString& location) {
-            ++calls;
-            return std::optional<QString>(location == "/a" ? "/b" : "/a");
+    // The sign-in rule never chains: wherever it sends a request, it leaves the request there. So
+    // the router's redirect limit never matters to the program.
+    void redirectNeverChains_data() {
+        QTest::addColumn<AuthStatus>("status");
+        QTest::newRow("unknown") << AuthStatus::unknown;
+        QTest::newRow("signed in") << AuthStatus::authenticated;
+        QTest::newRow("signed out") << AuthStatus::unauthenticated;
+    }
+    void redirectNeverChains() {
+        QFETCH(AuthStatus, status);
+        for (const QString& requested :
+             {QStringLiteral("/"), QStringLiteral("/login"), QStringLiteral("/x")}) {
+            const std::optional<QString> first = authRedirect(status, requested);
+            if (first) {
+                QCOMPARE(authRedirect(status, *first), std::nullopt);
+            }
+        }
+    }
+
+    // A redirect rule that keeps sending the request on is followed five times, then the router
+    // stays where it got to and says so on the diagnostic output.
+    void redirectChainStopsAtTheLimit() {
+        DiagnosticCapture log;
+        AppRouter router({}, [](const QString& location) {
+            return std::optional<QString>(QStringLiteral("/") + QString::number(location.mid(1).toInt() + 1));
         });
-        QVERIFY(calls <= AppRouter::kRedirectLimit + 1);
-        QVERIFY(!router.location().isEmpty());
+        QCOMPARE(router.location(), QStringLiteral("/5"));
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("AppRouter redirect limit reached at /5")});
     }
 };
 

@@ -1,0 +1,259 @@
+#include "app/services/member_service.h"
+#include "support/diagnostic_capture.h"
+#include "support/scripted_server.h"
+#include "support/task_outcome.h"
+#include "support/test_main.h"
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(ScriptedReply)
+Q_DECLARE_METATYPE(MemberCall)
+
+namespace {
+
+const QString kToken = QStringLiteral("header.payload.signature");
+
+// A member service against `baseUrl` that records the tokens its unauthorized callback is given.
+struct MemberServiceFixture {
+    QStringList refusedTokens;
+    std::unique_ptr<MemberService> service;
+
+    explicit MemberServiceFixture(QUrl baseUrl) {
+        HttpClientConfig config = HttpClientConfig::defaults();
+        config.baseUrl = std::move(baseUrl);
+        config.connectTimeout = 1000ms;
+        config.receiveTimeout = 1000ms;
+        service = std::make_unique<MemberService>(createHttpClient(config),
+                                                  [this](const QString& token) { refusedTokens << token; });
+    }
+};
+
+template <typename T> void finish(const std::shared_ptr<TaskOutcome<T>>& outcome) {
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
+}
+
+} // namespace
+
+class TestMemberService : public QObject {
+    Q_OBJECT
+
+    DiagnosticCapture m_log;
+
+private slots:
+    void init() { m_log.clear(); }
+
+    void addTempMemberSendsTheNumberWithTheBearerToken() {
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(200, R"({"resultCd":"0000","resultMsg":"등록"})"));
+        MemberServiceFixture f(server.baseUrl());
+        auto call = startTask(f.service->addTempMember(QStringLiteral("01012345678"), kToken));
+        finish(call);
+        QCOMPARE(call->errorText(), QString());
+        QCOMPARE(server.requests().size(), 1);
+        const RecordedRequest& request = server.requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path(), QStringLiteral("/api/Member/AddTempMember"));
+        QCOMPARE(request.body, QByteArray(R"({"hp":"01012345678","joinType":"PC"})"));
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + kToken.toUtf8());
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QVERIFY(m_log.lines().isEmpty());
+    }
+
+    void addTempMemberOutcomes_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("log"); // the start of the one diagnostic line, or empty
+
+        const QString unexpected = QStringLiteral("회원 등록 중 오류가 발생했습니다.");
+        QTest::newRow("0000 whatever the message")
+            << ScriptedReply::json(200, R"({"resultCd":"0000","resultMsg":"실패"})") << false << ""
+            << "";
+        QTest::newRow("9999 is an existing member whatever the message")
+            << ScriptedReply::json(200, R"({"resultCd":"9999","resultMsg":"중복"})") << true
+            << "이미 가입된 회원입니다."
+            << "";
+        QTest::newRow("refusal with the server's message")
+            << ScriptedReply::json(200, R"({"resultCd":"0001","resultMsg":"번호 오류"})") << true
+            << "번호 오류"
+            << "";
+        QTest::newRow("refusal with an empty message")
+            << ScriptedReply::json(200, R"({"resultCd":"0001","resultMsg":""})") << true << ""
+            << "";
+        QTest::newRow("refusal without a message")
+            << ScriptedReply::json(200, R"({"resultCd":"0001"})") << true << "회원 등록에 실패했습니다."
+            << "";
+        QTest::newRow("no result code")
+            << ScriptedReply::json(200, "{}") << true << "회원 등록에 실패했습니다."
+            << "";
+        QTest::newRow("result code as a number") << ScriptedReply::json(200, R"({"resultCd":0})") << true
+                                                 << unexpected << "MemberService.addTempMember error: ";
+        QTest::newRow("not an object")
+            << ScriptedReply::json(200, "[]") << true << unexpected << "MemberService.addTempMember error: ";
+        QTest::newRow("text answer") << ScriptedReply::text(200, "ok") << true << unexpected
+                                     << "MemberService.addTempMember error: ";
+        QTest::newRow("500 logs the body") << ScriptedReply::json(500, R"({"resultMsg":"점검"})") << true
+                                           << "서버 오류가 발생했습니다. (500)"
+                                           << R"(MemberService.addTempMember response: {"resultMsg":"점검"})";
+        QTest::newRow("400") << ScriptedReply::json(400, "{}") << true << "서버 오류가 발생했습니다. (400)"
+                             << "MemberService.addTempMember response: {}";
+        QTest::newRow("stalled answer")
+            << ScriptedReply::stall() << true << "서버 응답 시간이 초과되었습니다."
+            << "";
+        QTest::newRow("closed without an answer")
+            << ScriptedReply::close() << true << "서버 통신 중 오류가 발생했습니다."
+            << "MemberService.addTempMember other: ";
+    }
+    void addTempMemberOutcomes() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(bool, fails);
+        QFETCH(QString, message);
+        QFETCH(QString, log);
+        ScriptedServer server;
+        server.enqueue(reply);
+        MemberServiceFixture f(server.baseUrl());
+        auto call = startTask(f.service->addTempMember(QStringLiteral("01012345678"), kToken));
+        finish(call);
+        if (!fails) {
+            QCOMPARE(call->errorText(), QString());
+        } else {
+            QVERIFY(call->failedWith<AppException>());
+            QCOMPARE(call->errorText(), QStringLiteral("Exception: ") + message);
+        }
+        if (log.isEmpty()) {
+            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
+        } else {
+            QCOMPARE(m_log.lines().size(), 1);
+            QVERIFY2(m_log.lines().first().startsWith(log), qPrintable(m_log.lines().first()));
+        }
+        QVERIFY(f.refusedTokens.isEmpty());
+    }
+
+    // A 401 fails the call with the expiry sentence and hands the refused token on; nothing is logged.
+    void unauthorizedHandsTheTokenOn() {
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(401, R"({"message":"expired"})"));
+        MemberServiceFixture f(server.baseUrl());
+        auto call = startTask(f.service->addTempMember(QStringLiteral("01012345678"), kToken));
+        finish(call);
+        QCOMPARE(call->errorText(),
+                 QStringLiteral("Exception: 로그인이 만료되었습니다. 다시 로그인해주세요."));
+        QCOMPARE(f.refusedTokens, QStringList{kToken});
+        QVERIFY(m_log.lines().isEmpty());
+    }
+
+    void refusedConnection() {
+        MemberServiceFixture f(ScriptedServer::unusedUrl());
+        auto call = startTask(f.service->addTempMember(QStringLiteral("01012345678"), kToken));
+        finish(call);
+        QCOMPARE(call->errorText(),
+                 QStringLiteral("Exception: 서버에 연결할 수 없습니다. 네트워크를 확인해주세요."));
+    }
+
+    // The service may go while its call is in flight; the answer still completes the call, and a
+    // refused token still reaches the callback.
+    void serviceMayGoDuringACall() {
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(401, "{}").heldUntilReleased());
+        MemberServiceFixture f(server.baseUrl());
+        auto call = startTask(f.service->addTempMember(QStringLiteral("01012345678"), kToken));
+        QTRY_COMPARE(server.heldReplies(), 1);
+        f.service.reset();
+        server.releaseHeld();
+        finish(call);
+        QCOMPARE(call->errorText(),
+                 QStringLiteral("Exception: 로그인이 만료되었습니다. 다시 로그인해주세요."));
+        QCOMPARE(f.refusedTokens, QStringList{kToken});
+    }
+
+    // Every call of the table, through the one exchange path: its path, its unexpected-error
+    // sentence, whether it reads the envelope and whether it logs the body of a refused status.
+    void everyRowOfTheCallTable_data() {
+        QTest::addColumn<MemberCall>("call");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("readsEnvelope");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("unexpected");
+        QTest::addColumn<bool>("logsBody");
+
+        QTest::newRow("searchMember") << MemberCall::searchMember << "/api/Member/SearchMember" << false << ""
+                                      << "회원 검색 중 오류가 발생했습니다." << false;
+        QTest::newRow("getMemberDetail")
+            << MemberCall::getMemberDetail << "/api/Member/MemberDetailInfo" << false << ""
+            << "회원 상세 조회 중 오류가 발생했습니다." << false;
+        QTest::newRow("addTempMember")
+            << MemberCall::addTempMember << "/api/Member/AddTempMember" << true << "회원 등록에 실패했습니다."
+            << "회원 등록 중 오류가 발생했습니다." << true;
+        QTest::newRow("saveStamp") << MemberCall::saveStamp << "/api/Stamp/StampSave" << true
+                                   << "스탬프 적립에 실패했습니다."
+                                   << "스탬프 적립 중 오류가 발생했습니다." << true;
+        QTest::newRow("cancelStamp") << MemberCall::cancelStamp << "/api/Stamp/StampSaveCancel" << true
+                                     << "스탬프 취소에 실패했습니다."
+                                     << "스탬프 취소 중 오류가 발생했습니다." << true;
+        QTest::newRow("useCoupon") << MemberCall::useCoupon << "/api/Coupon/CouponUse" << true
+                                   << "쿠폰 사용에 실패했습니다."
+                                   << "쿠폰 사용 중 오류가 발생했습니다." << true;
+        QTest::newRow("cancelCouponUse") << MemberCall::cancelCouponUse << "/api/Coupon/CouponUseCancel"
+                                         << true << "쿠폰 사용 취소에 실패했습니다."
+                                         << "쿠폰 사용 취소 중 오류가 발생했습니다." << true;
+    }
+    void everyRowOfTheCallTable() {
+        QFETCH(MemberCall, call);
+        QFETCH(QString, path);
+        QFETCH(bool, readsEnvelope);
+        QFETCH(QString, refusal);
+        QFETCH(QString, unexpected);
+        QFETCH(bool, logsBody);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(200, R"({"resultCd":"0001"})"));
+        server.enqueue(ScriptedReply::json(503, R"({"resultMsg":"점검"})"));
+        MemberServiceFixture f(server.baseUrl());
+        nlohmann::ordered_json body{{"b", 1}, {"a", 2}};
+
+        // A refusal means something only to the calls that read the envelope; the others take any
+        // accepted answer as data.
+        auto answered = startTask(f.service->exchange(call, body, kToken));
+        finish(answered);
+        QCOMPARE(answered->errorText(), readsEnvelope ? QStringLiteral("Exception: ") + refusal : QString());
+
+        auto refused = startTask(f.service->exchange(call, body, kToken));
+        finish(refused);
+        QCOMPARE(refused->errorText(), QStringLiteral("Exception: 서버 오류가 발생했습니다. (503)"));
+        QCOMPARE(
+            m_log.lines(),
+            logsBody
+                ? QStringList{QStringLiteral("MemberService.%1 response: {\"resultMsg\":\"점검\"}").arg(name)}
+                : QStringList());
+
+        // A reader's fault is the call's unexpected error, like a body of the wrong shape.
+        m_log.clear();
+        server.enqueue(ScriptedReply::json(200, R"({"resultCd":"0000"})"));
+        auto unreadable = startTask(f.service->exchange<int>(
+            call, body, kToken, [](const HttpBody&) -> int { throw std::runtime_error("no rows"); }));
+        finish(unreadable);
+        QCOMPARE(unreadable->errorText(), QStringLiteral("Exception: ") + unexpected);
+        QCOMPARE(m_log.lines(), QStringList{QStringLiteral("MemberService.%1 error: no rows").arg(name)});
+
+        for (const RecordedRequest& request : server.requests()) {
+            QCOMPARE(request.path(), path);
+            QCOMPARE(request.body, QByteArray(R"({"b":1,"a":2})"));
+            QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + kToken.toUtf8());
+        }
+    }
+
+    void readerGetsTheAcceptedBody() {
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(200, R"({"resultCd":"9999","memberInfos":[1,2,3]})"));
+        MemberServiceFixture f(server.baseUrl());
+        auto rows = startTask(f.service->exchange<int>(
+            MemberCall::searchMember, nlohmann::ordered_json::object(), kToken,
+            [](const HttpBody& body) { return static_cast<int>(body.json.at("memberInfos").size()); }));
+        finish(rows);
+        QCOMPARE(rows->value, std::optional<int>(3));
+    }
+};
+
+STAMPDESK_TEST_MAIN(TestMemberService)
+#include "test_member_service.moc"
