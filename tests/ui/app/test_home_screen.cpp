@@ -85,7 +85,8 @@ private slots:
         fixture.storeSession(AppFixture::validToken());
         auto container = fixture.makeContainer();
         QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated);
-        HomeScreen home(*container);
+        ScriptedDialogHost dialogs;
+        HomeScreen home(screenServices(*container, dialogs));
         home.show();
         auto* logout = home.findChild<QAbstractButton*>(QStringLiteral("logoutButton"));
         QVERIFY(logout);
@@ -127,7 +128,8 @@ private slots:
         QFETCH(QString, label);
         AppFixture fixture;
         auto container = fixture.makeContainer();
-        HomeScreen home(*container);
+        ScriptedDialogHost dialogs;
+        HomeScreen home(screenServices(*container, dialogs));
         home.show();
         home.state()->select(from);
         QPointer<QWidget> before = home.currentDestination();
