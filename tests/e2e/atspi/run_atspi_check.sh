@@ -38,6 +38,6 @@ done
 mkdir -p "$work/home"
 # The check starts the program itself once it listens, so that the program finds the listener
 # registered when its bridge starts.
-env DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+env DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PYTHONDONTWRITEBYTECODE=1 \
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
     dbus-run-session -- /usr/bin/python3 "$check" "$program" "$@" 2> >(grep -v "^dbus-daemon\[" >&2)

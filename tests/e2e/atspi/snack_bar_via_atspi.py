@@ -19,33 +19,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from atspi_support import TIMEOUT_S, Failure, find, find_application, named, pump_events, wait_for
+
 APP_NAME = "snack-bar-window"
-TIMEOUT_S = 20.0
-
-
-class Failure(Exception):
-    pass
-
-
-def pump_events():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
-def wait_for(what, probe, timeout=TIMEOUT_S):
-    deadline = time.monotonic() + timeout
-    while True:
-        pump_events()
-        try:
-            value = probe()
-        except GLib.Error:
-            value = None
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(0.05)
 
 
 class Listener:
@@ -71,21 +47,13 @@ class Listener:
         return any(name == message for _, _, name, _ in self.heard)
 
 
-def find(root, predicate):
-    root.clearCache()
-    return pyatspi.findDescendant(root, predicate, breadth_first=True)
-
-
 def check(listener):
     app = wait_for(f"the application '{APP_NAME}' on the accessibility bus",
-                   lambda: next((a for a in pyatspi.Registry.getDesktop(0)
-                                 if a is not None and a.name == APP_NAME), None))
+                   lambda: find_application(APP_NAME))
     field = wait_for("the text field '알릴 문구'",
-                     lambda: find(app, lambda a: a.name == "알릴 문구" and
+                     lambda: find(app, lambda a: named("알릴 문구")(a) and
                                   "EditableText" in pyatspi.listInterfaces(a)))
-    button = wait_for("the button '알리기'",
-                      lambda: find(app, lambda a: a.name == "알리기" and
-                                   a.getRole() == pyatspi.ROLE_PUSH_BUTTON))
+    button = wait_for("the button '알리기'", lambda: find(app, named("알리기", pyatspi.ROLE_PUSH_BUTTON)))
 
     def announce(message):
         field.queryEditableText().setTextContents(message)
