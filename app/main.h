@@ -26,6 +26,7 @@ struct StartupDependencies {
     std::shared_ptr<DisplayQuery> displayQuery;
     // Of every HTTP client the program makes: the sign-in, the member calls, the version check.
     HttpClientConfig httpConfig = HttpClientConfig::defaults();
+    // Read by the version gate and the dashboard alike; null: the program's own.
     std::shared_ptr<VersionQuery> versionQuery;
     // Opens the download address of the update-required screen.
     std::shared_ptr<UrlOpener> urlOpener;
