@@ -14,6 +14,10 @@ namespace {
 
 const QString stampProductCode = QStringLiteral("99990001");
 
+// The free texts a client may have stored, bounded like every other text the back office keeps.
+constexpr qsizetype maximumJoinTypeLength = 10;
+constexpr qsizetype maximumMemoLength = 200;
+
 // The text members a body must have; any of them missing or not text makes the body malformed.
 bool hasTextMembers(const QJsonObject& body, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
@@ -23,12 +27,15 @@ bool hasTextMembers(const QJsonObject& body, std::initializer_list<const char*> 
     return true;
 }
 
-// Optional text members may be absent or null, but not of another type.
-bool optionalText(const QJsonObject& body, const char* key, QString* out = nullptr) {
+// Optional text members may be absent or null, but not of another type, nor longer than maximumLength.
+bool optionalText(const QJsonObject& body, const char* key, QString* out = nullptr,
+                  qsizetype maximumLength = -1) {
     const QJsonValue value = body.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
         return true;
     if (!value.isString())
+        return false;
+    if (maximumLength >= 0 && value.toString().size() > maximumLength)
         return false;
     if (out)
         *out = value.toString();
@@ -50,8 +57,7 @@ ApiReply badRequest() {
 ApiReply fromOutcome(const LedgerOutcome& outcome, const char* numberKey) {
     QJsonObject body = ApiJson::envelope(outcome.code);
     if (outcome.code == ResultCode::Ok) {
-        if (numberKey)
-            body.insert(QLatin1String(numberKey), outcome.confirmationNo);
+        body.insert(QLatin1String(numberKey), outcome.confirmationNo);
         body.insert("mbrSn", QString::number(outcome.mbrSn));
         body.insert("issuedCouponCount", outcome.issuedCoupons);
     }
@@ -100,8 +106,10 @@ ApiReply BackofficeApi::refusal(int status, ResultCode code) {
 
 std::optional<StaffSession> BackofficeApi::authenticate(const QByteArray& authorization,
                                                         const QDateTime& now) const {
-    static const QByteArray scheme = QByteArrayLiteral("Bearer ");
-    if (!authorization.startsWith(scheme))
+    // The scheme word is case-insensitive in HTTP; a blank separates it from the token.
+    static const QByteArray scheme = QByteArrayLiteral("bearer ");
+    if (authorization.size() <= scheme.size() ||
+        QByteArrayView(authorization).first(scheme.size()).compare(scheme, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     auto session = m_tokens.verify(QByteArrayView(authorization).sliced(scheme.size()).trimmed(), now);
     if (!session)
@@ -139,7 +147,8 @@ ApiReply BackofficeApi::getToken(const ApiRequest& request) {
 ApiReply BackofficeApi::searchMember(const ApiRequest& request) {
     if (!hasTextMembers(request.body, {"hp"}) || !optionalText(request.body, "mbrSn"))
         return badRequest();
-    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    static const QRegularExpression fourDigits(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     const QString lastFour = text(request.body, "hp");
     QJsonArray rows;
     if (!fourDigits.match(lastFour).hasMatch()) {
@@ -166,16 +175,22 @@ ApiReply BackofficeApi::memberDetailInfo(const ApiRequest& request) {
 
 ApiReply BackofficeApi::addTempMember(const ApiRequest& request) {
     QString joinType;
-    if (!hasTextMembers(request.body, {"hp"}) || !optionalText(request.body, "joinType", &joinType))
+    if (!hasTextMembers(request.body, {"hp"}) ||
+        !optionalText(request.body, "joinType", &joinType, maximumJoinTypeLength))
         return badRequest();
-    return fromOutcome(
-        m_ledger.addTempMember(text(request.body, "hp"), joinType, actorOf(request), request.now), nullptr);
+    const LedgerOutcome outcome =
+        m_ledger.addTempMember(text(request.body, "hp"), joinType, actorOf(request), request.now);
+    QJsonObject body = ApiJson::envelope(outcome.code);
+    if (outcome.code == ResultCode::Ok)
+        body.insert("mbrSn", QString::number(outcome.mbrSn));
+    return ApiReply{200, body};
 }
 
 ApiReply BackofficeApi::stampSave(const ApiRequest& request) {
     QString memo;
     if (!hasTextMembers(request.body, {"brand_id", "branch_id", "order_no", "hp", "total_product_cnt"}) ||
-        !optionalText(request.body, "memo", &memo) || text(request.body, "order_no").isEmpty())
+        !optionalText(request.body, "memo", &memo, maximumMemoLength) ||
+        text(request.body, "order_no").isEmpty())
         return badRequest();
     bool malformed = false;
     const auto count = stampCount(request.body, &malformed);

@@ -31,7 +31,9 @@ StampLedger::StampLedger(BackofficeStore& store, LedgerSettings settings)
     , m_settings(settings) {}
 
 bool StampLedger::isValidPhoneNumber(const QString& hp) {
-    static const QRegularExpression pattern(QStringLiteral("^01[0-9]{9}$"));
+    // Anchored at both ends: "$" alone would also match before a final line end.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("01[0-9]{9}")));
     return pattern.match(hp).hasMatch();
 }
 

@@ -187,6 +187,29 @@ private slots:
         reply->deleteLater();
     }
 
+    void theSchemeWordIsMatchedWithoutRegardToCase_data() {
+        QTest::addColumn<QByteArray>("scheme");
+        QTest::newRow("Bearer") << QByteArray("Bearer ");
+        QTest::newRow("bearer") << QByteArray("bearer ");
+        QTest::newRow("BEARER") << QByteArray("BEARER ");
+        QTest::newRow("two blanks") << QByteArray("Bearer  ");
+    }
+
+    void theSchemeWordIsMatchedWithoutRegardToCase() {
+        QFETCH(QByteArray, scheme);
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(m_backoffice->baseUrl().toString() + "/api/Member/SearchMember"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setRawHeader(QByteArrayLiteral("Authorization"), scheme + m_token.toLatin1());
+        QNetworkReply* reply = network.post(request, QByteArray(R"({"hp":"1234","mbrSn":""})"));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(QJsonDocument::fromJson(reply->readAll()).object().value("resultCd").toString(),
+                 QStringLiteral("0000"));
+        reply->deleteLater();
+    }
+
     void aValidTokenMadeWithTheKeyIsAccepted() {
         const QString token = QString::fromLatin1(SessionTokens(signingKey, std::chrono::hours(1))
                                                       .issue(demoSession(), QDateTime::currentDateTimeUtc()));
@@ -207,6 +230,8 @@ private slots:
                                          << "1002" << 0;
         QTest::newRow("letters") << "12a4"
                                  << "1002" << 0;
+        QTest::newRow("trailing line end") << "1234\n"
+                                           << "1002" << 0;
     }
 
     void searchByLastFourDigits() {
@@ -281,31 +306,44 @@ private slots:
 
     void registration_data() {
         QTest::addColumn<QString>("number");
+        QTest::addColumn<QJsonValue>("joinType");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("resultCd");
-        QTest::newRow("new number") << "01040404040"
-                                    << "0000";
-        QTest::newRow("the same again") << "01040404040"
-                                        << "9999";
-        QTest::newRow("a demo member") << "01012341234"
-                                       << "9999";
-        QTest::newRow("ten digits") << "0104040404"
-                                    << "1001";
-        QTest::newRow("with hyphens") << "010-4040-4041"
-                                      << "1001";
+        QTest::newRow("new number") << "01040404040" << QJsonValue("PC") << 200 << "0000";
+        QTest::newRow("the same again") << "01040404040" << QJsonValue("PC") << 200 << "9999";
+        QTest::newRow("a demo member") << "01012341234" << QJsonValue("PC") << 200 << "9999";
+        QTest::newRow("ten digits") << "0104040404" << QJsonValue("PC") << 200 << "1001";
+        QTest::newRow("with hyphens") << "010-4040-4041" << QJsonValue("PC") << 200 << "1001";
+        // Such a member would get stamps, yet no search of its last four digits would ever find it.
+        QTest::newRow("trailing line end") << "01055556666\n" << QJsonValue("PC") << 200 << "1001";
+        QTest::newRow("no join type") << "01040404041" << QJsonValue() << 200 << "0000";
+        QTest::newRow("join type at its limit")
+            << "01040404042" << QJsonValue(QString(10, QLatin1Char('P'))) << 200 << "0000";
+        QTest::newRow("join type too long")
+            << "01040404043" << QJsonValue(QString(11, QLatin1Char('P'))) << 400 << "8400";
+        QTest::newRow("join type as a number") << "01040404044" << QJsonValue(1) << 400 << "8400";
     }
 
     void registration() {
         QFETCH(QString, number);
+        QFETCH(QJsonValue, joinType);
+        QFETCH(int, status);
         QFETCH(QString, resultCd);
-        const ApiResponse response = post(QStringLiteral("/api/Member/AddTempMember"),
-                                          QJsonObject{{"hp", number}, {"joinType", "PC"}});
-        QCOMPARE(response.status, 200);
+        QJsonObject body{{"hp", number}};
+        if (!joinType.isNull())
+            body.insert("joinType", joinType);
+        const ApiResponse response = post(QStringLiteral("/api/Member/AddTempMember"), body);
+        QCOMPARE(response.status, status);
         QCOMPARE(response.json.value("resultCd").toString(), resultCd);
         QVERIFY(!response.json.value("resultMsg").toString().isEmpty());
         if (resultCd == QLatin1String("9999"))
             QCOMPARE(response.json.value("resultMsg").toString(), QStringLiteral("이미 가입된 회원입니다."));
-        if (resultCd == QLatin1String("0000"))
+        if (resultCd == QLatin1String("0000")) {
+            // The answer carries the envelope and the new serial, nothing more.
+            QCOMPARE(response.json.keys(), (QStringList{"mbrSn", "resultCd", "resultMsg"}));
+            QVERIFY(response.json.value("mbrSn").isString());
             QCOMPARE(search(number.right(4)).json.value("memberInfos").toArray().size(), 1);
+        }
     }
 
     void aGrantThenItsCancelShowInTheDetail() {
@@ -449,6 +487,12 @@ private slots:
             << "/api/Stamp/StampSave"
             << QByteArray(R"({"brand_id":"00000002","branch_id":"0101","order_no":"O1",)"
                           R"("hp":"01012341234","total_product_cnt":"1","goods":"x"})")
+            << 400 << "8400";
+        QTest::newRow("memo too long")
+            << "/api/Stamp/StampSave"
+            << QByteArray(R"({"brand_id":"00000002","branch_id":"0101","order_no":"O1","hp":"01012341234",)"
+                          R"("total_product_cnt":"1","memo":")" +
+                          QByteArray(201, 'm') + R"("})")
             << 400 << "8400";
         QTest::newRow("detail without serial")
             << "/api/Member/MemberDetailInfo" << QByteArray(R"({"hp":"01012341234"})") << 400 << "8400";
