@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -64,8 +65,10 @@ ApiReply fromOutcome(const LedgerOutcome& outcome, const char* numberKey) {
     return ApiReply{200, body};
 }
 
-// The stamp count of a grant: "total_product_cnt" as a decimal integer, which the goods lines of the
-// stamp product, when given, must add up to.
+// The stamp count of a grant: "total_product_cnt" as a decimal integer. When goods lines are given, the
+// count of every line must be a whole number from 1 to the most one grant may hold, and the counts of the
+// stamp product's lines must add up to the total. A line that is not an object with a numeric count makes the
+// body malformed.
 std::optional<int> stampCount(const QJsonObject& body, bool* malformed) {
     bool ok = false;
     const int count = text(body, "total_product_cnt").trimmed().toInt(&ok);
@@ -76,16 +79,23 @@ std::optional<int> stampCount(const QJsonObject& body, bool* malformed) {
         *malformed = true;
         return std::nullopt;
     }
-    qint64 goodsCount = 0;
+    bool countsValid = true;
+    qint64 goodsCount = 0; // at most 99 per line: no overflow within a 64 KiB body
     for (const QJsonValue& line : goods.toArray()) {
         if (!line.isObject() || !line.toObject().value("count").isDouble()) {
             *malformed = true;
             return std::nullopt;
         }
+        const double lineCount = line.toObject().value("count").toDouble();
+        if (!(lineCount >= 1 && lineCount <= StampLedger::maximumStampsPerGrant) ||
+            lineCount != std::floor(lineCount)) {
+            countsValid = false;
+            continue;
+        }
         if (line.toObject().value("code").toString() == stampProductCode)
-            goodsCount += line.toObject().value("count").toInteger();
+            goodsCount += static_cast<qint64>(lineCount);
     }
-    if (!ok || goodsCount != count)
+    if (!ok || !countsValid || goodsCount != count)
         return std::nullopt;
     return count;
 }

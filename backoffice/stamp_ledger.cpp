@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int maximumStampsPerGrant = 99;
-
 const QString issued = QStringLiteral("IF");
 const QString used = QStringLiteral("UF");
 const QString issueCancelled = QStringLiteral("IC");

@@ -444,7 +444,31 @@ private slots:
         QJsonObject noSuchCoupon = grantBody(QStringLiteral("01012341234"), 1, newOrderNo());
         noSuchCoupon.insert("barcode_no", "CP00000000000001");
 
+        // Goods lines whose counts add up to total_product_cnt (2) only by way of a count that is no count.
+        const auto goods = [this](QList<double> counts, const QString& code = QStringLiteral("99990001")) {
+            QJsonObject body = grantBody(QStringLiteral("01012341234"), 2, newOrderNo());
+            QJsonArray lines;
+            for (double count : counts)
+                lines.append(
+                    QJsonObject{{"no", 0}, {"code", code}, {"name", "x"}, {"price", 0}, {"count", count}});
+            body.insert("goods", lines);
+            return body;
+        };
+        QJsonObject otherProduct = goods({2});
+        QJsonArray lines = otherProduct.value("goods").toArray();
+        lines.append(
+            QJsonObject{{"no", 1}, {"code", "99990002"}, {"name", "x"}, {"price", 0}, {"count", -5}});
+        otherProduct.insert("goods", lines);
+
         QTest::newRow("grant for another shop") << "/api/Stamp/StampSave" << otherShop << "1102";
+        QTest::newRow("goods line of zero") << "/api/Stamp/StampSave" << goods({0, 2}) << "1201";
+        QTest::newRow("negative goods line") << "/api/Stamp/StampSave" << goods({-1, 3}) << "1201";
+        QTest::newRow("goods line over 99") << "/api/Stamp/StampSave" << goods({100, -98}) << "1201";
+        QTest::newRow("fractional count") << "/api/Stamp/StampSave" << goods({1.5, 2}) << "1201";
+        QTest::newRow("count of 1e300") << "/api/Stamp/StampSave" << goods({1e300, 2}) << "1201";
+        QTest::newRow("counts past the integer range")
+            << "/api/Stamp/StampSave" << goods({9e18, 9e18, 2}) << "1201";
+        QTest::newRow("other product, negative count") << "/api/Stamp/StampSave" << otherProduct << "1201";
         QTest::newRow("grant of another brand") << "/api/Stamp/StampSave" << otherBrand << "1101";
         QTest::newRow("grant to nobody") << "/api/Stamp/StampSave" << unknownMember << "1003";
         QTest::newRow("grant of no stamps") << "/api/Stamp/StampSave" << noStamps << "1201";
