@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -35,14 +36,6 @@ qsizetype headEnd(const QByteArray& data) {
     if (lf < 0 || (crlf >= 0 && crlf < lf))
         return crlf + 3;
     return lf + 2;
-}
-
-// Request text for the log, which must not let a client write control characters into it.
-QString printable(const QByteArray& text) {
-    QString result;
-    for (const char c : text)
-        result.append(c > ' ' && c < 0x7f ? QLatin1Char(c) : QLatin1Char('?'));
-    return result;
 }
 
 } // namespace
@@ -109,8 +102,9 @@ void RequestSizeGuard::onReadyRead() {
 void RequestSizeGuard::refuse(int status, ResultCode code) {
     const qsizetype lineEnd = m_head.indexOf('\n');
     const QList<QByteArray> requestLine = m_head.first(lineEnd < 0 ? m_head.size() : lineEnd).split(' ');
-    const QString method = printable(requestLine.value(0).left(16));
-    const QString path = printable(requestLine.value(1).left(200).split('?').value(0));
+    // Decoded like the paths the HTTP server logs; ConsoleOutput escapes what could break the line.
+    const QString method = QString::fromUtf8(requestLine.value(0).left(16));
+    const QString path = QUrl::fromPercentEncoding(requestLine.value(1).left(200).split('?').value(0));
 
     // The request is ours now: the HTTP server must not read it, and what still comes is thrown away.
     disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);

@@ -610,6 +610,36 @@ private slots:
         QVERIFY(!output.contains(QString::fromLatin1(signingKey)));
     }
 
+    // A percent-encoded line end in the path is decoded by the HTTP server: the log must not take it as one.
+    void requestTextCannotForgeALogLine_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("unknown path")
+            << QByteArray(
+                   "GET /api/%0D%0APOST%20/api/Auth/GetToken%20200%20412%20ms HTTP/1.1\r\nHost: x\r\n\r\n")
+            << R"(GET /api/\x0d\x0aPOST\x20/api/Auth/GetToken\x20200\x20412\x20ms 404 )";
+        QTest::newRow("refused from its head")
+            << QByteArray(
+                   "POST /api/%0A%1B[2J\x1b[2J HTTP/1.1\r\nHost: x\r\nContent-Length: 10485760\r\n\r\n")
+            << R"(POST /api/\x0a\x1b[2J\x1b[2J 413 )";
+    }
+
+    void requestTextCannotForgeALogLine() {
+        QFETCH(QByteArray, request);
+        QFETCH(QString, logged);
+        QTcpSocket socket;
+        socket.connectToHost(m_backoffice->baseUrl().host(), quint16(m_backoffice->baseUrl().port()));
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write(request);
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("}"), 10000);
+        QTRY_VERIFY(m_backoffice->output().contains(logged));
+        const QString output = m_backoffice->output();
+        QVERIFY(!output.contains(QLatin1Char('\r')));
+        QVERIFY(!output.contains(QLatin1Char('\x1b')));
+        QVERIFY(!output.contains(QStringLiteral("\nPOST /api/Auth/GetToken 200 412 ms")));
+    }
+
 private:
     ApiResponse post(const QString& path, const QJsonObject& body) {
         return m_client->post(path, body, m_token);
