@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // A refused client still sending its body gets this long to read the answer before the connection closes;
@@ -17,6 +20,8 @@ constexpr int drainMilliseconds = 2000;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
+    case 400:
+        return "Bad Request";
     case 411:
         return "Length Required";
     case 413:
@@ -36,6 +41,26 @@ qsizetype headEnd(const QByteArray& data) {
     if (lf < 0 || (crlf >= 0 && crlf < lf))
         return crlf + 3;
     return lf + 2;
+}
+
+// Adds the lengths of one Content-Length value ("12", or a list "12, 12") to what the head declared before.
+// False when the value is not a list of decimal numbers or disagrees with an earlier one: which of two
+// lengths holds would be anyone's guess, and the HTTP server and this guard could guess differently.
+bool addDeclaredLength(const QByteArray& value, qint64* declared) {
+    for (const QByteArray& item : value.split(',')) {
+        const QByteArray digits = item.trimmed();
+        if (digits.isEmpty() ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        bool ok = false;
+        qint64 length = digits.toLongLong(&ok);
+        if (!ok)
+            length = std::numeric_limits<qint64>::max(); // too long to count is over any limit
+        if (*declared >= 0 && *declared != length)
+            return false;
+        *declared = length;
+    }
+    return true;
 }
 
 } // namespace
@@ -81,6 +106,7 @@ void RequestSizeGuard::onReadyRead() {
 
     const QList<QByteArray> lines = m_head.first(end).split('\n');
     qint64 contentLength = -1;
+    bool lengthsAgree = true;
     bool chunked = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
@@ -88,12 +114,14 @@ void RequestSizeGuard::onReadyRead() {
             continue;
         const QByteArray name = lines[i].first(colon).trimmed().toLower();
         const QByteArray value = lines[i].sliced(colon + 1).trimmed();
-        if (name == "content-length" && contentLength < 0)
-            contentLength = value.toLongLong();
+        if (name == "content-length")
+            lengthsAgree = lengthsAgree && addDeclaredLength(value, &contentLength);
         else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
             chunked = true;
     }
-    if (chunked)
+    if (!lengthsAgree)
+        refuse(400, ResultCode::BadRequest);
+    else if (chunked)
         refuse(411, ResultCode::LengthRequired);
     else if (contentLength > m_limits.maxBodyBytes)
         refuse(413, ResultCode::PayloadTooLarge);

@@ -543,27 +543,43 @@ private slots:
         QCOMPARE(search(QStringLiteral("1234")).status, 200); // still serving
     }
 
-    void aBodyTooLargeIsRefusedFromItsHead_data() {
+    void aRequestHeadIsCheckedBeforeItsBody_data() {
         QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("statusLine");
         QTest::newRow("ten megabytes announced")
-            << QByteArray("Content-Length: 10485760\r\n") << QByteArray("HTTP/1.1 413");
-        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n")
+            << QByteArray("Content-Length: 10485760\r\n") << QByteArray() << QByteArray("HTTP/1.1 413");
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n") << QByteArray()
                                  << QByteArray("HTTP/1.1 411");
         QTest::newRow("oversized head") << QByteArray("X-Padding: ") + QByteArray(20 * 1024, 'x') + "\r\n"
-                                        << QByteArray("HTTP/1.1 431");
+                                        << QByteArray() << QByteArray("HTTP/1.1 431");
+        // Which length holds would be anyone's guess; one reader of the request could take the other's body.
+        QTest::newRow("two different lengths") << QByteArray("Content-Length: 2\r\nContent-Length: 7\r\n")
+                                               << QByteArray("{}") << QByteArray("HTTP/1.1 400");
+        QTest::newRow("a list of two lengths")
+            << QByteArray("Content-Length: 2, 7\r\n") << QByteArray("{}") << QByteArray("HTTP/1.1 400");
+        QTest::newRow("a length that is no number")
+            << QByteArray("Content-Length: two\r\n") << QByteArray("{}") << QByteArray("HTTP/1.1 400");
+        QTest::newRow("a negative length")
+            << QByteArray("Content-Length: -2\r\n") << QByteArray("{}") << QByteArray("HTTP/1.1 400");
+        // Read as usual: the call then wants its token.
+        QTest::newRow("the same length twice") << QByteArray("Content-Length: 2\r\nContent-Length: 2\r\n")
+                                               << QByteArray("{}") << QByteArray("HTTP/1.1 401");
+        QTest::newRow("the same length listed twice")
+            << QByteArray("Content-Length: 2, 2\r\n") << QByteArray("{}") << QByteArray("HTTP/1.1 401");
     }
 
-    void aBodyTooLargeIsRefusedFromItsHead() {
+    void aRequestHeadIsCheckedBeforeItsBody() {
         QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
         QFETCH(QByteArray, statusLine);
         QTcpSocket socket;
         socket.connectToHost(m_backoffice->baseUrl().host(), quint16(m_backoffice->baseUrl().port()));
         QVERIFY(socket.waitForConnected(10000));
-        // Only the head is sent: the answer must not wait for a body that never comes.
+        // A refusal must not wait for a body that never comes.
         socket.write("POST /api/Member/SearchMember HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
                      "application/json\r\n" +
-                     head + "\r\n");
+                     head + "\r\n" + body);
         QByteArray answer;
         QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("}"), 10000);
         QVERIFY2(answer.startsWith(statusLine), answer.constData());
