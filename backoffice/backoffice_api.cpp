@@ -131,26 +131,32 @@ std::optional<StaffSession> BackofficeApi::authenticate(const QByteArray& author
     return session;
 }
 
-ApiReply BackofficeApi::getToken(const ApiRequest& request) {
+std::variant<ApiReply, PasswordCheck> BackofficeApi::beginSignIn(const ApiRequest& request) const {
     if (!hasTextMembers(request.body, {"userid", "password"}))
         return badRequest();
-    const QString userId = text(request.body, "userid");
-    const auto staff = m_store.staff(userId);
-    const bool passwordMatches =
-        PasswordHasher::verify(text(request.body, "password"), staff ? staff->passwordHash : m_decoyHash);
-    if (!staff || !passwordMatches)
+    auto staff = m_store.staff(text(request.body, "userid"));
+    QString storedHash = staff ? staff->passwordHash : m_decoyHash;
+    return PasswordCheck{.password = text(request.body, "password"),
+                         .storedHash = std::move(storedHash),
+                         .staff = std::move(staff)};
+}
+
+ApiReply BackofficeApi::finishSignIn(const PasswordCheck& check, bool passwordMatches,
+                                     const QDateTime& now) const {
+    if (!check.staff || !passwordMatches)
         return refusal(401, ResultCode::BadCredentials);
-    const auto shop = m_store.shop(staff->shopCd);
+    const StaffRow& staff = *check.staff;
+    const auto shop = m_store.shop(staff.shopCd);
     const StaffSession session{
-        .userId = staff->userId,
-        .userSn = QString::number(staff->userSn),
-        .shopCd = staff->shopCd,
+        .userId = staff.userId,
+        .userSn = QString::number(staff.userSn),
+        .shopCd = staff.shopCd,
         .shopNm = shop ? shop->shopNm : QString(),
         .userToken = {},
         .expiresAt = {},
     };
     QJsonObject body = ApiJson::envelope(ResultCode::Ok);
-    body.insert("token", QString::fromLatin1(m_tokens.issue(session, request.now)));
+    body.insert("token", QString::fromLatin1(m_tokens.issue(session, now)));
     return ApiReply{200, body};
 }
 
@@ -180,7 +186,7 @@ ApiReply BackofficeApi::memberDetailInfo(const ApiRequest& request) {
         m_ledger.memberDetail(text(request.body, "hp"), text(request.body, "mbrsn"), request.now);
     if (!detail)
         return refusal(404, ResultCode::MemberNotFound);
-    return ApiReply{200, ApiJson::memberDetail(*detail, request.now)};
+    return ApiReply::encoded(200, ApiJson::memberDetail(*detail, request.now));
 }
 
 ApiReply BackofficeApi::addTempMember(const ApiRequest& request) {
