@@ -291,6 +291,19 @@ private slots:
         QVERIFY(f.table(tab)->selectionModel()->selectedIndexes().isEmpty());
     }
 
+    // Keyboard users open the current row with Return, as a click would.
+    void returnAsksForTheCurrentRow() {
+        TabsFixture f;
+        f.tabs.openOn(1);
+        QTableView* view = f.table(1);
+        view->setCurrentIndex(view->model()->index(1, 0));
+        f.dialogs.answerNextConfirm(true);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(f.dialogs.confirmations.size(), 1);
+        QCOMPARE(f.dialogs.confirmations[0].title, QStringLiteral("쿠폰 사용 취소"));
+        QCOMPARE(f.calls, QStringList({"cancel use CF-CP2"}));
+    }
+
     // While a question is open, more clicks (a double-click, a second row) ask nothing more.
     void oneQuestionAtATime() {
         PendingDialogHost dialogs;
