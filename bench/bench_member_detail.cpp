@@ -3,6 +3,11 @@
 // the same bytes in the same run. Prints figures; asserts nothing about time.
 //
 //     build/test/bench/bench_member_detail [iterations]
+//
+// Figures worth comparing come from an optimised build without sanitizers, for example:
+//     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+//     cmake --build build/bench --target bench_member_detail
+//     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_member_detail 40
 
 #include "app/components/app_style_sheet.h"
 #include "app/components/member_detail_panel.h"
