@@ -1,14 +1,11 @@
 #pragma once
 
+#include "app/screens/member_registration_screen_state.h"
 #include "app/screens/screen_services.h"
 
-#include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class DigitDisplay;
-class MemberRegistrationScreenState;
 class ProgressButton;
 
 // The member registration destination: the full mobile number typed on the keypad into eleven
@@ -19,7 +16,7 @@ class MemberRegistrationScreen : public QWidget {
     Q_OBJECT
 
 public:
-    using RegisteredCallback = std::function<void(const QString& phone)>;
+    using RegisteredCallback = MemberRegistrationScreenState::RegisteredCallback;
 
     static constexpr int registerButtonWidth = 232;
     static constexpr int registerButtonHeight = 48;
