@@ -26,9 +26,9 @@ public:
 
     // How the boxes stand and look.
     struct Layout {
-        QList<int> groups;      // boxes per group, left to right
-        int boxWidth = 0;       // each box
-        int boxHeight = 0;      //
+        QList<int> groups; // boxes per group, left to right
+        int boxWidth = 0;  // each box's size
+        int boxHeight = 0;
         int gap = 0;            // between boxes of one group
         int separatorWidth = 0; // the room of the "-" between neighbouring groups
         int radius = 0;
