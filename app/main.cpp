@@ -7,11 +7,14 @@
 #include "app/platform/url_opener.h"
 #include "app/platform/version_query.h"
 #include "app/stampdesk_app.h"
+#include "app/update_required_app.h"
+#include "app/version_gate.h"
 #include "app/window_preparation.h"
 #include "toolkit/icons.h"
 #include "toolkit/theme.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +56,10 @@ ProviderOverrides applicationOverrides(const StartupDependencies& dependencies) 
 }
 
 QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencies) {
+    // One version query for the whole run: the gate's installed version is the one the dashboard shows.
+    if (!dependencies.versionQuery) {
+        dependencies.versionQuery = std::make_shared<VersionQuery>();
+    }
     registerFonts(appFontsDir());
     Icons::registerFont(appFontsDir());
     const Theme theme = Theme::light();
@@ -64,11 +71,23 @@ QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencie
     prepareWindow(windowManager, *dependencies.displayQuery);
     showWindow(windowManager);
 
-    // The start-up gate belongs here, the one place after the window is shown and before any root
-    // exists: it decides, once, which root the window holds for the rest of the run (the application
-    // root from `dependencies.applicationRoot`, or the update-required root). It may wait for the
-    // server; the window can be closed meanwhile, so hold it in a QPointer across that wait.
-    QWidget* root = dependencies.applicationRoot(applicationOverrides(dependencies), window);
-    placeRoot(window, root);
-    co_return;
+    // The gate decides, once, which root the window holds for the rest of the run. It waits for the
+    // server, and the window may be closed and destroyed meanwhile: then no root is started. Until
+    // then the window shows only its page background.
+    QPointer<QWidget> guardedWindow(window);
+    const StartupDecision decision =
+        co_await runVersionGate(dependencies.httpConfig, dependencies.versionQuery);
+    if (!guardedWindow) {
+        co_return;
+    }
+    QWidget* root = nullptr;
+    if (decision.updateRequired) {
+        // The dead end: no shared-state container, nothing of the application.
+        const StartupDecision::UpdateRequired& update = *decision.updateRequired;
+        root = new UpdateRequiredApp(update.currentVersion, update.latestVersion, update.downloadUrl,
+                                     dependencies.urlOpener, guardedWindow);
+    } else {
+        root = dependencies.applicationRoot(applicationOverrides(dependencies), guardedWindow);
+    }
+    placeRoot(guardedWindow, root);
 }

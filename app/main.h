@@ -26,6 +26,7 @@ struct StartupDependencies {
     std::shared_ptr<DisplayQuery> displayQuery;
     // Of every HTTP client the program makes: the sign-in, the member calls, the version check.
     HttpClientConfig httpConfig = HttpClientConfig::defaults();
+    // Read by the version gate and the dashboard alike; null: the program's own.
     std::shared_ptr<VersionQuery> versionQuery;
     // Opens the download address of the update-required screen.
     std::shared_ptr<UrlOpener> urlOpener;
@@ -44,7 +45,9 @@ QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window);
 ProviderOverrides applicationOverrides(const StartupDependencies& dependencies);
 
 // The application entry. Takes over the host's top-level window: brings it into its start-up
-// shape, shows it, and starts the root in it. Returns once the root runs.
+// shape, shows it, runs the start-up version gate and starts the one root it chose in the window:
+// the update-required root for an outdated installation, otherwise the application root. Returns
+// once the root runs, or without a root when the window was destroyed during the check.
 QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencies);
 
 // The images compiled into the program; call once before the first screen is built.

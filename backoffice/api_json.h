@@ -3,6 +3,7 @@
 #include "backoffice/ledger_records.h"
 #include "backoffice/result_code.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
 
@@ -15,10 +16,9 @@ namespace ApiJson {
 
 QJsonObject envelope(ResultCode code);
 QJsonObject memberRow(const MemberRow& member);
-QJsonObject stampRow(const StampGrantRow& grant);
-// "conF_DTIME" is the use time of a used coupon, "기한 만료" for an issued coupon that has lapsed at now,
-// and empty otherwise.
-QJsonObject couponRow(const CouponRow& coupon, const QDateTime& now);
-QJsonObject memberDetail(const MemberDetail& detail, const QDateTime& now);
+// The whole detail answer as JSON text, written row by row (thousands of rows for a long history). In a
+// coupon row, "conF_DTIME" is the use time of a used coupon, "기한 만료" for an issued coupon that has lapsed
+// at now, and empty otherwise.
+QByteArray memberDetail(const MemberDetail& detail, const QDateTime& now);
 
 } // namespace ApiJson

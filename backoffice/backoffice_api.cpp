@@ -8,11 +8,16 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
 
 const QString stampProductCode = QStringLiteral("99990001");
+
+// The free texts a client may have stored, bounded like every other text the back office keeps.
+constexpr qsizetype maximumJoinTypeLength = 10;
+constexpr qsizetype maximumMemoLength = 200;
 
 // The text members a body must have; any of them missing or not text makes the body malformed.
 bool hasTextMembers(const QJsonObject& body, std::initializer_list<const char*> keys) {
@@ -23,12 +28,15 @@ bool hasTextMembers(const QJsonObject& body, std::initializer_list<const char*> 
     return true;
 }
 
-// Optional text members may be absent or null, but not of another type.
-bool optionalText(const QJsonObject& body, const char* key, QString* out = nullptr) {
+// Optional text members may be absent or null, but not of another type, nor longer than maximumLength.
+bool optionalText(const QJsonObject& body, const char* key, QString* out = nullptr,
+                  qsizetype maximumLength = -1) {
     const QJsonValue value = body.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
         return true;
     if (!value.isString())
+        return false;
+    if (maximumLength >= 0 && value.toString().size() > maximumLength)
         return false;
     if (out)
         *out = value.toString();
@@ -50,16 +58,17 @@ ApiReply badRequest() {
 ApiReply fromOutcome(const LedgerOutcome& outcome, const char* numberKey) {
     QJsonObject body = ApiJson::envelope(outcome.code);
     if (outcome.code == ResultCode::Ok) {
-        if (numberKey)
-            body.insert(QLatin1String(numberKey), outcome.confirmationNo);
+        body.insert(QLatin1String(numberKey), outcome.confirmationNo);
         body.insert("mbrSn", QString::number(outcome.mbrSn));
         body.insert("issuedCouponCount", outcome.issuedCoupons);
     }
     return ApiReply{200, body};
 }
 
-// The stamp count of a grant: "total_product_cnt" as a decimal integer, which the goods lines of the
-// stamp product, when given, must add up to.
+// The stamp count of a grant: "total_product_cnt" as a decimal integer. When goods lines are given, the
+// count of every line must be a whole number from 1 to the most one grant may hold, and the counts of the
+// stamp product's lines must add up to the total. A line that is not an object with a numeric count makes the
+// body malformed.
 std::optional<int> stampCount(const QJsonObject& body, bool* malformed) {
     bool ok = false;
     const int count = text(body, "total_product_cnt").trimmed().toInt(&ok);
@@ -70,16 +79,23 @@ std::optional<int> stampCount(const QJsonObject& body, bool* malformed) {
         *malformed = true;
         return std::nullopt;
     }
-    qint64 goodsCount = 0;
+    bool countsValid = true;
+    qint64 goodsCount = 0; // at most 99 per line: no overflow within a 64 KiB body
     for (const QJsonValue& line : goods.toArray()) {
         if (!line.isObject() || !line.toObject().value("count").isDouble()) {
             *malformed = true;
             return std::nullopt;
         }
+        const double lineCount = line.toObject().value("count").toDouble();
+        if (!(lineCount >= 1 && lineCount <= StampLedger::maximumStampsPerGrant) ||
+            lineCount != std::floor(lineCount)) {
+            countsValid = false;
+            continue;
+        }
         if (line.toObject().value("code").toString() == stampProductCode)
-            goodsCount += line.toObject().value("count").toInteger();
+            goodsCount += static_cast<qint64>(lineCount);
     }
-    if (!ok || goodsCount != count)
+    if (!ok || !countsValid || goodsCount != count)
         return std::nullopt;
     return count;
 }
@@ -100,8 +116,10 @@ ApiReply BackofficeApi::refusal(int status, ResultCode code) {
 
 std::optional<StaffSession> BackofficeApi::authenticate(const QByteArray& authorization,
                                                         const QDateTime& now) const {
-    static const QByteArray scheme = QByteArrayLiteral("Bearer ");
-    if (!authorization.startsWith(scheme))
+    // The scheme word is case-insensitive in HTTP; a blank separates it from the token.
+    static const QByteArray scheme = QByteArrayLiteral("bearer ");
+    if (authorization.size() <= scheme.size() ||
+        QByteArrayView(authorization).first(scheme.size()).compare(scheme, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     auto session = m_tokens.verify(QByteArrayView(authorization).sliced(scheme.size()).trimmed(), now);
     if (!session)
@@ -113,33 +131,40 @@ std::optional<StaffSession> BackofficeApi::authenticate(const QByteArray& author
     return session;
 }
 
-ApiReply BackofficeApi::getToken(const ApiRequest& request) {
+std::variant<ApiReply, PasswordCheck> BackofficeApi::beginSignIn(const ApiRequest& request) const {
     if (!hasTextMembers(request.body, {"userid", "password"}))
         return badRequest();
-    const QString userId = text(request.body, "userid");
-    const auto staff = m_store.staff(userId);
-    const bool passwordMatches =
-        PasswordHasher::verify(text(request.body, "password"), staff ? staff->passwordHash : m_decoyHash);
-    if (!staff || !passwordMatches)
+    auto staff = m_store.staff(text(request.body, "userid"));
+    QString storedHash = staff ? staff->passwordHash : m_decoyHash;
+    return PasswordCheck{.password = text(request.body, "password"),
+                         .storedHash = std::move(storedHash),
+                         .staff = std::move(staff)};
+}
+
+ApiReply BackofficeApi::finishSignIn(const PasswordCheck& check, bool passwordMatches,
+                                     const QDateTime& now) const {
+    if (!check.staff || !passwordMatches)
         return refusal(401, ResultCode::BadCredentials);
-    const auto shop = m_store.shop(staff->shopCd);
+    const StaffRow& staff = *check.staff;
+    const auto shop = m_store.shop(staff.shopCd);
     const StaffSession session{
-        .userId = staff->userId,
-        .userSn = QString::number(staff->userSn),
-        .shopCd = staff->shopCd,
+        .userId = staff.userId,
+        .userSn = QString::number(staff.userSn),
+        .shopCd = staff.shopCd,
         .shopNm = shop ? shop->shopNm : QString(),
         .userToken = {},
         .expiresAt = {},
     };
     QJsonObject body = ApiJson::envelope(ResultCode::Ok);
-    body.insert("token", QString::fromLatin1(m_tokens.issue(session, request.now)));
+    body.insert("token", QString::fromLatin1(m_tokens.issue(session, now)));
     return ApiReply{200, body};
 }
 
 ApiReply BackofficeApi::searchMember(const ApiRequest& request) {
     if (!hasTextMembers(request.body, {"hp"}) || !optionalText(request.body, "mbrSn"))
         return badRequest();
-    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    static const QRegularExpression fourDigits(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     const QString lastFour = text(request.body, "hp");
     QJsonArray rows;
     if (!fourDigits.match(lastFour).hasMatch()) {
@@ -161,21 +186,27 @@ ApiReply BackofficeApi::memberDetailInfo(const ApiRequest& request) {
         m_ledger.memberDetail(text(request.body, "hp"), text(request.body, "mbrsn"), request.now);
     if (!detail)
         return refusal(404, ResultCode::MemberNotFound);
-    return ApiReply{200, ApiJson::memberDetail(*detail, request.now)};
+    return ApiReply::encoded(200, ApiJson::memberDetail(*detail, request.now));
 }
 
 ApiReply BackofficeApi::addTempMember(const ApiRequest& request) {
     QString joinType;
-    if (!hasTextMembers(request.body, {"hp"}) || !optionalText(request.body, "joinType", &joinType))
+    if (!hasTextMembers(request.body, {"hp"}) ||
+        !optionalText(request.body, "joinType", &joinType, maximumJoinTypeLength))
         return badRequest();
-    return fromOutcome(
-        m_ledger.addTempMember(text(request.body, "hp"), joinType, actorOf(request), request.now), nullptr);
+    const LedgerOutcome outcome =
+        m_ledger.addTempMember(text(request.body, "hp"), joinType, actorOf(request), request.now);
+    QJsonObject body = ApiJson::envelope(outcome.code);
+    if (outcome.code == ResultCode::Ok)
+        body.insert("mbrSn", QString::number(outcome.mbrSn));
+    return ApiReply{200, body};
 }
 
 ApiReply BackofficeApi::stampSave(const ApiRequest& request) {
     QString memo;
     if (!hasTextMembers(request.body, {"brand_id", "branch_id", "order_no", "hp", "total_product_cnt"}) ||
-        !optionalText(request.body, "memo", &memo) || text(request.body, "order_no").isEmpty())
+        !optionalText(request.body, "memo", &memo, maximumMemoLength) ||
+        text(request.body, "order_no").isEmpty())
         return badRequest();
     bool malformed = false;
     const auto count = stampCount(request.body, &malformed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backoffice/ledger_records.h"
 #include "backoffice/result_code.h"
 #include "backoffice/session_tokens.h"
 
@@ -10,6 +11,7 @@
 #include <QUrlQuery>
 
 #include <optional>
+#include <variant>
 
 class BackofficeStore;
 class PasswordHasher;
@@ -31,8 +33,26 @@ struct ApiRequest {
 };
 
 struct ApiReply {
+    ApiReply(int status, QJsonObject body)
+        : status(status)
+        , body(std::move(body)) {}
+    // An answer whose body is already JSON text: the long detail lists are written straight into bytes.
+    static ApiReply encoded(int status, QByteArray json) {
+        ApiReply reply(status, {});
+        reply.encodedBody = std::move(json);
+        return reply;
+    }
+
     int status = 200;
     QJsonObject body;
+    QByteArray encodedBody; // when set, sent instead of body
+};
+
+// A sign-in whose password is still to be checked (see BackofficeApi::beginSignIn).
+struct PasswordCheck {
+    QString password;
+    QString storedHash; // the account's, or a decoy of the same cost when the id is unknown
+    std::optional<StaffRow> staff;
 };
 
 // The nine calls of the back office, one handler each, from a decoded request to a status and a JSON body.
@@ -46,7 +66,11 @@ public:
     // The session of a bearer token that is ours and unexpired and whose account still belongs to its shop.
     std::optional<StaffSession> authenticate(const QByteArray& authorization, const QDateTime& now) const;
 
-    ApiReply getToken(const ApiRequest& request);
+    // Sign-in comes in two steps, so that the password check (PBKDF2, hundreds of milliseconds) can run away
+    // from the event loop: the first refuses a malformed body or names the check to run, the second answers
+    // once the check is done.
+    std::variant<ApiReply, PasswordCheck> beginSignIn(const ApiRequest& request) const;
+    ApiReply finishSignIn(const PasswordCheck& check, bool passwordMatches, const QDateTime& now) const;
     ApiReply searchMember(const ApiRequest& request);
     ApiReply memberDetailInfo(const ApiRequest& request);
     ApiReply addTempMember(const ApiRequest& request);

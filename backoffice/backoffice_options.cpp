@@ -88,8 +88,24 @@ ParsedOptions parseBackofficeOptions(const QStringList& arguments, const QProces
     const QCommandLineOption validDays(QStringLiteral("coupon-valid-days"),
                                        QStringLiteral("Days a new coupon stays usable (default 30)."),
                                        QStringLiteral("days"), QStringLiteral("30"));
+    const QCommandLineOption idleTimeout(
+        QStringLiteral("idle-timeout-seconds"),
+        QStringLiteral("Seconds a connection has to send a complete request, from when it opens and again "
+                       "after each answer; then it is closed (default 10)."),
+        QStringLiteral("seconds"), QStringLiteral("10"));
+    const QCommandLineOption maxConnections(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Open connections at most; past it, the one waiting longest for a request is closed "
+                       "(default 256, lowered to fit the open file limit)."),
+        QStringLiteral("n"), QStringLiteral("256"));
+    const QCommandLineOption maxSignIns(
+        QStringLiteral("max-concurrent-sign-ins"),
+        QStringLiteral(
+            "Sign-ins whose passwords are checked at once, on worker threads; one more is answered "
+            "429 (default 8)."),
+        QStringLiteral("n"), QStringLiteral("8"));
     parser.addOptions({host, port, data, seed, latest, download, tlsCert, tlsKey, signingKey, demoPassword,
-                       iterations, lifetime, perCoupon, validDays});
+                       iterations, lifetime, perCoupon, validDays, idleTimeout, maxConnections, maxSignIns});
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -150,5 +166,17 @@ ParsedOptions parseBackofficeOptions(const QStringList& arguments, const QProces
     if (!days)
         return failure(QStringLiteral("--coupon-valid-days must be a number from 1 to 3650"));
     options.couponValidDays = *days;
+    const auto idleSeconds = number(parser.value(idleTimeout), 1, 3600);
+    if (!idleSeconds)
+        return failure(QStringLiteral("--idle-timeout-seconds must be a number from 1 to 3600"));
+    options.idleTimeoutSeconds = *idleSeconds;
+    const auto connections = number(parser.value(maxConnections), 2, 100000);
+    if (!connections)
+        return failure(QStringLiteral("--max-connections must be a number from 2 to 100000"));
+    options.maxConnections = *connections;
+    const auto signIns = number(parser.value(maxSignIns), 1, 1000);
+    if (!signIns)
+        return failure(QStringLiteral("--max-concurrent-sign-ins must be a number from 1 to 1000"));
+    options.maxConcurrentSignIns = *signIns;
     return ParsedOptions{options, {}, false};
 }

@@ -23,6 +23,9 @@ struct BackofficeOptions {
     int tokenLifetimeMinutes = 12 * 60;
     int stampsPerCoupon = 10;
     int couponValidDays = 30;
+    int idleTimeoutSeconds = 10;
+    int maxConnections = 256;
+    int maxConcurrentSignIns = 8;
 };
 
 struct ParsedOptions {

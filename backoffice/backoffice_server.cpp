@@ -7,8 +7,9 @@
 #include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QHttpServerResponse>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QTcpSocket>
 
 #include <array>
 #include <exception>
@@ -40,22 +41,50 @@ QString methodName(Method method) {
     }
 }
 
-QHttpServerResponse toResponse(const ApiReply& reply) {
-    QHttpServerResponse response(jsonType, QJsonDocument(reply.body).toJson(QJsonDocument::Compact),
-                                 static_cast<QHttpServerResponse::StatusCode>(reply.status));
-    // Answers hold tokens and personal data: no cache keeps them.
-    response.addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-    return response;
+// Every answer: JSON, never kept by a cache (answers hold tokens and personal data).
+void write(QHttpServerResponder& responder, const ApiReply& reply) {
+    const QByteArray body = reply.encodedBody.isEmpty()
+                                ? QJsonDocument(reply.body).toJson(QJsonDocument::Compact)
+                                : reply.encodedBody;
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    responder.writeHeader(QByteArrayLiteral("Content-Type"), jsonType);
+    responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
+    if (reply.status == 429)
+        responder.writeHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("1"));
+    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(body.size()));
+    responder.writeBody(body);
+}
+
+// Runs a step of a call; a failure under it (the database's) becomes the 500 answer.
+template <typename Work> auto guarded(const char* path, Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        ConsoleOutput::error(
+            QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(path), QString::fromUtf8(e.what())));
+        return BackofficeApi::refusal(500, ResultCode::InternalError);
+    }
 }
 
 } // namespace
 
-BackofficeServer::BackofficeServer(BackofficeApi& api, RequestLimits limits, QObject* parent)
+// Everything needed to answer a request after its handler returned: the connection may be gone by then.
+struct BackofficeServer::Answer {
+    std::shared_ptr<QHttpServerResponder> responder;
+    QPointer<QTcpSocket> socket;
+    QString method;
+    QString path;
+    QElapsedTimer timer;
+};
+
+BackofficeServer::BackofficeServer(BackofficeApi& api, ServerSettings settings, QObject* parent)
     : QObject(parent)
     , m_api(api)
-    , m_limits(limits) {
+    , m_settings(settings)
+    , m_connections(settings.connections)
+    , m_passwordChecks(settings.maxConcurrentSignIns) {
     static const std::array<Route, 9> routes{{
-        {"/api/Auth/GetToken", Method::Post, false, &BackofficeApi::getToken},
+        {"/api/Auth/GetToken", Method::Post, false, nullptr},
         {"/api/Member/SearchMember", Method::Post, true, &BackofficeApi::searchMember},
         {"/api/Member/MemberDetailInfo", Method::Post, true, &BackofficeApi::memberDetailInfo},
         {"/api/Member/AddTempMember", Method::Post, true, &BackofficeApi::addTempMember},
@@ -66,21 +95,20 @@ BackofficeServer::BackofficeServer(BackofficeApi& api, RequestLimits limits, QOb
         {"/api/Agent/GetAgentVersionInfo", Method::Get, false, &BackofficeApi::agentVersionInfo},
     }};
     for (const Route& route : routes) {
-        m_http.route(QString::fromLatin1(route.path), [this, &route](const QHttpServerRequest& request) {
-            QElapsedTimer timer;
-            timer.start();
-            const ApiReply reply = handle(route, request);
-            QHttpServerResponse response = toResponse(reply);
-            ConsoleOutput::request(methodName(request.method()), request.url().path(), reply.status,
-                                   timer.elapsed());
-            return response;
-        });
+        m_http.route(QString::fromLatin1(route.path),
+                     [this, &route](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                         serve(route, request, std::move(responder));
+                     });
     }
-    m_http.setMissingHandler([](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        const QByteArray body =
-            QJsonDocument(ApiJson::envelope(ResultCode::NotFound)).toJson(QJsonDocument::Compact);
-        responder.write(body, jsonType, QHttpServerResponder::StatusCode::NotFound);
-        ConsoleOutput::request(methodName(request.method()), request.url().path(), 404, 0);
+    m_http.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        Answer answer{.responder = std::make_shared<QHttpServerResponder>(std::move(responder)),
+                      .socket = {},
+                      .method = methodName(request.method()),
+                      .path = request.url().path(),
+                      .timer = {}};
+        answer.socket = answer.responder->socket();
+        answer.timer.start();
+        send(answer, BackofficeApi::refusal(404, ResultCode::NotFound));
     });
 }
 
@@ -88,12 +116,17 @@ quint16 BackofficeServer::listen(const QHostAddress& address, quint16 port,
                                  const std::optional<QSslConfiguration>& tls, QString* error) {
     QTcpServer* server = nullptr;
     if (tls) {
-        auto* sslServer = new GuardedServer<QSslServer>(m_limits, this);
+        auto* sslServer = new GuardedServer<QSslServer>(m_settings.requests, m_connections, this);
         sslServer->setSslConfiguration(*tls);
+        // A handshake is bounded like a request: the connection is counted only once it is done.
+        sslServer->setHandshakeTimeout(int(m_settings.connections.idleTimeout.count()));
         server = sslServer;
     } else {
-        server = new GuardedServer<QTcpServer>(m_limits, this);
+        server = new GuardedServer<QTcpServer>(m_settings.requests, m_connections, this);
     }
+    // With the default backlog of 50, a burst of connections arriving while the loop builds a long answer
+    // overflows the queue and the kernel resets some of them.
+    server->setListenBacklogSize(listenBacklog);
     if (!server->listen(address, port)) {
         if (error)
             *error = server->errorString();
@@ -104,34 +137,83 @@ quint16 BackofficeServer::listen(const QHostAddress& address, quint16 port,
     return server->serverPort();
 }
 
-ApiReply BackofficeServer::handle(const Route& route, const QHttpServerRequest& request) {
-    if (request.body().size() > m_limits.maxBodyBytes)
+void BackofficeServer::serve(const Route& route, const QHttpServerRequest& request,
+                             QHttpServerResponder&& responder) {
+    auto answer = std::make_shared<Answer>(Answer{
+        .responder = std::make_shared<QHttpServerResponder>(std::move(responder)),
+        .socket = {},
+        .method = methodName(request.method()),
+        .path = request.url().path(),
+        .timer = {},
+    });
+    answer->socket = answer->responder->socket();
+    answer->timer.start();
+    const std::optional<ApiReply> reply = guarded(route.path, [&] { return handle(route, request, answer); });
+    if (reply)
+        send(*answer, *reply);
+}
+
+std::optional<ApiReply> BackofficeServer::handle(const Route& route, const QHttpServerRequest& request,
+                                                 const std::shared_ptr<Answer>& answer) {
+    const auto prepared = prepare(route, request);
+    if (const auto* refusal = std::get_if<ApiReply>(&prepared))
+        return *refusal;
+    const ApiRequest& apiRequest = std::get<ApiRequest>(prepared);
+    if (!route.handler)
+        return signIn(apiRequest, answer);
+    return (m_api.*route.handler)(apiRequest);
+}
+
+std::variant<ApiRequest, ApiReply> BackofficeServer::prepare(const Route& route,
+                                                             const QHttpServerRequest& request) const {
+    if (request.body().size() > m_settings.requests.maxBodyBytes)
         return BackofficeApi::refusal(413, ResultCode::PayloadTooLarge);
     if (request.method() != route.method)
         return BackofficeApi::refusal(405, ResultCode::MethodNotAllowed);
 
     ApiRequest apiRequest;
     apiRequest.now = QDateTime::currentDateTimeUtc();
-    try {
-        if (route.needsToken) {
-            apiRequest.session =
-                m_api.authenticate(request.value(QByteArrayLiteral("Authorization")), apiRequest.now);
-            if (!apiRequest.session)
-                return BackofficeApi::refusal(401, ResultCode::Unauthorized);
-        }
-        if (route.method == Method::Get) {
-            apiRequest.query = request.query();
-        } else {
-            QJsonParseError parseError{};
-            const QJsonDocument document = QJsonDocument::fromJson(request.body(), &parseError);
-            if (parseError.error != QJsonParseError::NoError || !document.isObject())
-                return BackofficeApi::refusal(400, ResultCode::BadRequest);
-            apiRequest.body = document.object();
-        }
-        return (m_api.*route.handler)(apiRequest);
-    } catch (const std::exception& e) {
-        ConsoleOutput::error(QStringLiteral("%1 failed: %2")
-                                 .arg(QString::fromLatin1(route.path), QString::fromUtf8(e.what())));
-        return BackofficeApi::refusal(500, ResultCode::InternalError);
+    if (route.needsToken) {
+        apiRequest.session =
+            m_api.authenticate(request.value(QByteArrayLiteral("Authorization")), apiRequest.now);
+        if (!apiRequest.session)
+            return BackofficeApi::refusal(401, ResultCode::Unauthorized);
     }
+    if (route.method == Method::Get) {
+        apiRequest.query = request.query();
+    } else {
+        QJsonParseError parseError{};
+        const QJsonDocument document = QJsonDocument::fromJson(request.body(), &parseError);
+        if (parseError.error != QJsonParseError::NoError || !document.isObject())
+            return BackofficeApi::refusal(400, ResultCode::BadRequest);
+        apiRequest.body = document.object();
+    }
+    return apiRequest;
+}
+
+std::optional<ApiReply> BackofficeServer::signIn(const ApiRequest& request,
+                                                 const std::shared_ptr<Answer>& answer) {
+    auto begun = m_api.beginSignIn(request);
+    if (const auto* refusal = std::get_if<ApiReply>(&begun))
+        return *refusal;
+    const auto check = std::make_shared<const PasswordCheck>(std::get<PasswordCheck>(std::move(begun)));
+    const bool started =
+        m_passwordChecks.check(check->password, check->storedHash, [this, answer, check](bool matches) {
+            send(*answer, guarded("/api/Auth/GetToken", [&] {
+                return m_api.finishSignIn(*check, matches, QDateTime::currentDateTimeUtc());
+            }));
+        });
+    if (!started)
+        return BackofficeApi::refusal(429, ResultCode::TooManyRequests);
+    m_connections.requestStarted(answer->socket);
+    return std::nullopt; // answered when the check is done
+}
+
+void BackofficeServer::send(Answer& answer, const ApiReply& reply) {
+    // A client that went away while its request was handled gets nothing; the socket may be gone already.
+    if (answer.socket && answer.socket->state() == QAbstractSocket::ConnectedState) {
+        write(*answer.responder, reply);
+        m_connections.requestAnswered(answer.socket);
+    }
+    ConsoleOutput::request(answer.method, answer.path, reply.status, answer.timer.elapsed());
 }

@@ -1,6 +1,8 @@
 #include "backoffice/backoffice_store.h"
 
 #include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -79,6 +81,25 @@ QVariant text(const QString& value) {
 
 QString dateText(const QDate& date) {
     return date.toString(Qt::ISODate);
+}
+
+// The database holds password hashes and members' phone numbers: only its owner may read it. SQLite gives the
+// -wal and -shm files the mode of the database file, so a file that is created here before SQLite opens it
+// takes them along. Files left by an earlier version are narrowed.
+void restrictToOwner(const QString& path) {
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(path)) {
+        // NewOnly with the permissions given at creation: the file is never on disk with a wider mode. When
+        // it cannot be made, SQLite's own attempt reports why.
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            file.close();
+        return;
+    }
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(file))
+            QFile::setPermissions(file, ownerOnly);
+    }
 }
 
 void execute(QSqlQuery& query) {
@@ -193,6 +214,8 @@ BackofficeStore::~BackofficeStore() {
 }
 
 bool BackofficeStore::open(const QString& path, QString* error) {
+    if (path != QLatin1String(":memory:"))
+        restrictToOwner(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));

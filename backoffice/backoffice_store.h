@@ -26,8 +26,8 @@ public:
     BackofficeStore(const BackofficeStore&) = delete;
     BackofficeStore& operator=(const BackofficeStore&) = delete;
 
-    // Opens the database file, creating it and its tables when needed; ":memory:" gives a private
-    // database for tests.
+    // Opens the database file, creating it and its tables when needed; the file and its -wal and -shm
+    // companions are readable by their owner only. ":memory:" gives a private database for tests.
     bool open(const QString& path, QString* error);
 
     // Runs work as one transaction: what it wrote is kept when it returns true and undone when it returns

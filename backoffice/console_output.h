@@ -8,7 +8,12 @@ namespace ConsoleOutput {
 
 void line(const QString& text);
 void error(const QString& text);
-// "POST /api/Member/SearchMember 200 3 ms": method, path without query, status, milliseconds.
+// Writes requestLine().
 void request(const QString& method, const QString& path, int status, qint64 milliseconds);
+// "POST /api/Member/SearchMember 200 3 ms": method, path without query, status, milliseconds. Method and path
+// come from the client, so every character in them that could end, break up or disguise the line (control
+// and format characters, line and paragraph separators, blanks) is written as an escape: "\x0d", "\u2028",
+// "\U000e0041". A backslash is escaped too ("\x5c"), so that no path can pass for an escape.
+QString requestLine(const QString& method, const QString& path, int status, qint64 milliseconds);
 
 } // namespace ConsoleOutput

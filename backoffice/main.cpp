@@ -22,9 +22,14 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -51,6 +56,25 @@ bool prepareDataDir(const QString& path, QString* error) {
     // Members' phone numbers live here. A folder given that already exists keeps its mode.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
+}
+
+// The connections the server may hold open: each takes a file descriptor, and one accept that fails for want
+// of them stops the listening socket for good. Room is left for the database, the key and the rest.
+int connectionLimit(int wanted) {
+#ifdef Q_OS_UNIX
+    constexpr rlim_t otherDescriptors = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        rlim_t(wanted) + otherDescriptors > limit.rlim_cur) {
+        const int fitting = int(std::max<rlim_t>(limit.rlim_cur, otherDescriptors + 2) - otherDescriptors);
+        ConsoleOutput::error(
+            QStringLiteral("warning: --max-connections lowered to %1 by the open file limit (%2)")
+                .arg(fitting)
+                .arg(qulonglong(limit.rlim_cur)));
+        return fitting;
+    }
+#endif
+    return wanted;
 }
 
 std::optional<QSslConfiguration> loadTls(const BackofficeOptions& options, QString* error) {
@@ -145,7 +169,11 @@ int run(const BackofficeOptions& options) {
     BackofficeApi api(
         store, ledger, tokens, hasher,
         VersionSettings{QStringLiteral("windows_agent"), options.latestVersion, options.downloadUrl});
-    BackofficeServer server(api);
+    BackofficeServer server(
+        api, ServerSettings{.requests = {},
+                            .connections = {.maxConnections = connectionLimit(options.maxConnections),
+                                            .idleTimeout = std::chrono::seconds(options.idleTimeoutSeconds)},
+                            .maxConcurrentSignIns = options.maxConcurrentSignIns});
     const quint16 port = server.listen(*address, options.port, tls, &error);
     if (port == 0) {
         ConsoleOutput::error(

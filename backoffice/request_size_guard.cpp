@@ -7,6 +7,10 @@
 #include <QList>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -16,6 +20,8 @@ constexpr int drainMilliseconds = 2000;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
+    case 400:
+        return "Bad Request";
     case 411:
         return "Length Required";
     case 413:
@@ -37,12 +43,24 @@ qsizetype headEnd(const QByteArray& data) {
     return lf + 2;
 }
 
-// Request text for the log, which must not let a client write control characters into it.
-QString printable(const QByteArray& text) {
-    QString result;
-    for (const char c : text)
-        result.append(c > ' ' && c < 0x7f ? QLatin1Char(c) : QLatin1Char('?'));
-    return result;
+// Adds the lengths of one Content-Length value ("12", or a list "12, 12") to what the head declared before.
+// False when the value is not a list of decimal numbers or disagrees with an earlier one: which of two
+// lengths holds would be anyone's guess, and the HTTP server and this guard could guess differently.
+bool addDeclaredLength(const QByteArray& value, qint64* declared) {
+    for (const QByteArray& item : value.split(',')) {
+        const QByteArray digits = item.trimmed();
+        if (digits.isEmpty() ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        bool ok = false;
+        qint64 length = digits.toLongLong(&ok);
+        if (!ok)
+            length = std::numeric_limits<qint64>::max(); // too long to count is over any limit
+        if (*declared >= 0 && *declared != length)
+            return false;
+        *declared = length;
+    }
+    return true;
 }
 
 } // namespace
@@ -88,6 +106,7 @@ void RequestSizeGuard::onReadyRead() {
 
     const QList<QByteArray> lines = m_head.first(end).split('\n');
     qint64 contentLength = -1;
+    bool lengthsAgree = true;
     bool chunked = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
@@ -95,12 +114,14 @@ void RequestSizeGuard::onReadyRead() {
             continue;
         const QByteArray name = lines[i].first(colon).trimmed().toLower();
         const QByteArray value = lines[i].sliced(colon + 1).trimmed();
-        if (name == "content-length" && contentLength < 0)
-            contentLength = value.toLongLong();
+        if (name == "content-length")
+            lengthsAgree = lengthsAgree && addDeclaredLength(value, &contentLength);
         else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
             chunked = true;
     }
-    if (chunked)
+    if (!lengthsAgree)
+        refuse(400, ResultCode::BadRequest);
+    else if (chunked)
         refuse(411, ResultCode::LengthRequired);
     else if (contentLength > m_limits.maxBodyBytes)
         refuse(413, ResultCode::PayloadTooLarge);
@@ -109,8 +130,9 @@ void RequestSizeGuard::onReadyRead() {
 void RequestSizeGuard::refuse(int status, ResultCode code) {
     const qsizetype lineEnd = m_head.indexOf('\n');
     const QList<QByteArray> requestLine = m_head.first(lineEnd < 0 ? m_head.size() : lineEnd).split(' ');
-    const QString method = printable(requestLine.value(0).left(16));
-    const QString path = printable(requestLine.value(1).left(200).split('?').value(0));
+    // Decoded like the paths the HTTP server logs; ConsoleOutput escapes what could break the line.
+    const QString method = QString::fromUtf8(requestLine.value(0).left(16));
+    const QString path = QUrl::fromPercentEncoding(requestLine.value(1).left(200).split('?').value(0));
 
     // The request is ours now: the HTTP server must not read it, and what still comes is thrown away.
     disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);

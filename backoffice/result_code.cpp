@@ -63,6 +63,8 @@ Entry entry(ResultCode code) {
         return {"8411", "요청 본문의 길이를 알 수 없습니다."};
     case ResultCode::PayloadTooLarge:
         return {"8413", "요청 본문이 너무 큽니다. (최대 64KiB)"};
+    case ResultCode::TooManyRequests:
+        return {"8429", "요청이 많아 처리하지 못했습니다. 잠시 후 다시 시도해주세요."};
     case ResultCode::HeadersTooLarge:
         return {"8431", "요청 헤더가 너무 큽니다."};
     case ResultCode::InternalError:

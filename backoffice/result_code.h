@@ -33,6 +33,7 @@ enum class ResultCode {
     MethodNotAllowed,
     LengthRequired,
     PayloadTooLarge,
+    TooManyRequests,
     HeadersTooLarge,
     InternalError,
 };

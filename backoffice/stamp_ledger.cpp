@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int maximumStampsPerGrant = 99;
-
 const QString issued = QStringLiteral("IF");
 const QString used = QStringLiteral("UF");
 const QString issueCancelled = QStringLiteral("IC");
@@ -31,7 +29,9 @@ StampLedger::StampLedger(BackofficeStore& store, LedgerSettings settings)
     , m_settings(settings) {}
 
 bool StampLedger::isValidPhoneNumber(const QString& hp) {
-    static const QRegularExpression pattern(QStringLiteral("^01[0-9]{9}$"));
+    // Anchored at both ends: "$" alone would also match before a final line end.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("01[0-9]{9}")));
     return pattern.match(hp).hasMatch();
 }
 

@@ -74,6 +74,7 @@ struct MemberDetail {
 class StampLedger {
 public:
     static inline const QString brandId = QStringLiteral("00000002");
+    static constexpr int maximumStampsPerGrant = 99;
 
     StampLedger(BackofficeStore& store, LedgerSettings settings);
 

@@ -20,6 +20,12 @@ ProgressRing::ProgressRing(QColor color, int diameter, QWidget* parent)
     });
 }
 
+void ProgressRing::setDiameter(int diameter) {
+    m_diameter = diameter;
+    setFixedSize(diameter, diameter);
+    update();
+}
+
 void ProgressRing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

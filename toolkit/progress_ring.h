@@ -13,6 +13,8 @@ public:
     explicit ProgressRing(QColor color, int diameter = 20, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    // For components that shrink: the ring keeps its proportions at any diameter.
+    void setDiameter(int diameter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

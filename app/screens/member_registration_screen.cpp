@@ -1,8 +1,100 @@
 #include "app/screens/member_registration_screen.h"
 
-MemberRegistrationScreen::MemberRegistrationScreen(const ScreenServices&, RegisteredCallback onRegistered,
-                                                   QWidget* parent)
+#include "app/components/desk_colors.h"
+#include "app/components/digit_display.h"
+#include "app/components/number_keypad.h"
+#include "app/components/progress_button.h"
+#include "app/platform/detached.h"
+#include "app/screens/member_registration_screen_state.h"
+#include "toolkit/shrink_to_fit.h"
+#include "toolkit/theme.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* text(const QString& content, const char* name, int pixelSize, int weight, QRgb color,
+             QWidget* parent) {
+    auto* label = new QLabel(content, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(Theme::font(pixelSize, weight));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(color));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+MemberRegistrationScreen::MemberRegistrationScreen(const ScreenServices& services,
+                                                   RegisteredCallback onRegistered, QWidget* parent)
     : QWidget(parent)
-    , m_onRegistered(std::move(onRegistered)) {
+    , m_state(new MemberRegistrationScreenState(services.auth, services.members, services.dialogs,
+                                                std::move(onRegistered), this)) {
     setObjectName(QStringLiteral("memberRegistrationScreen"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("registrationScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    // One centred column; the display and the keypad take the column's width and shrink in it.
+    auto* page = new QWidget(scroll);
+    page->setObjectName(QStringLiteral("registrationPage"));
+    scroll->setWidget(page);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addStretch();
+
+    column->addWidget(
+        text(QStringLiteral("회원등록"), "registrationTitle", 24, 700, DeskColors::nearBlack, page));
+    column->addSpacing(8);
+    column->addWidget(text(QStringLiteral("전화번호 11자리를 입력하세요"), "registrationPrompt", 14, 400,
+                           DeskColors::noticeGrey, page));
+    column->addSpacing(24);
+
+    m_display = new DigitDisplay(DigitDisplay::mobileNumberLayout());
+    auto* displayFit = new ShrinkToFit(m_display, Qt::AlignCenter, page);
+    displayFit->setObjectName(QStringLiteral("digitDisplayFit"));
+    column->addWidget(displayFit);
+    column->addSpacing(24);
+
+    auto* keypad = new NumberKeypad([state = m_state](const QString& digit) { state->onDigitPressed(digit); },
+                                    [state = m_state] { state->onClear(); },
+                                    [state = m_state] { state->onBackspace(); });
+    auto* keypadFit = new ShrinkToFit(keypad, Qt::AlignCenter, page);
+    keypadFit->setObjectName(QStringLiteral("keypadFit"));
+    column->addWidget(keypadFit);
+    column->addSpacing(16);
+
+    m_registerButton = new ProgressButton(QStringLiteral("등록"), page);
+    m_registerButton->setObjectName(QStringLiteral("registerButton"));
+    m_registerButton->setFixedSize(registerButtonWidth, registerButtonHeight);
+    // The label's own size and weight over the theme's filled button.
+    m_registerButton->setStyleSheet(
+        QStringLiteral("QPushButton { font-size: 16px; font-weight: 600; padding: 0; }"));
+    column->addWidget(m_registerButton, 0, Qt::AlignHCenter);
+    column->addStretch();
+
+    connect(m_registerButton, &QPushButton::clicked, this, &MemberRegistrationScreen::onRegister);
+    connect(m_state, &MemberRegistrationScreenState::changed, this, &MemberRegistrationScreen::render);
+    render();
+}
+
+void MemberRegistrationScreen::onRegister() {
+    startDetached(m_state->onRegister(), QStringLiteral("MemberRegistrationScreen.onRegister"));
+}
+
+void MemberRegistrationScreen::render() {
+    m_display->setDigits(m_state->digits());
+    m_registerButton->setBusy(m_state->isLoading());
+    m_registerButton->setEnabled(m_state->isValid() && !m_state->isLoading());
 }

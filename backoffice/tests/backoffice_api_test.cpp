@@ -187,6 +187,29 @@ private slots:
         reply->deleteLater();
     }
 
+    void theSchemeWordIsMatchedWithoutRegardToCase_data() {
+        QTest::addColumn<QByteArray>("scheme");
+        QTest::newRow("Bearer") << QByteArray("Bearer ");
+        QTest::newRow("bearer") << QByteArray("bearer ");
+        QTest::newRow("BEARER") << QByteArray("BEARER ");
+        QTest::newRow("two blanks") << QByteArray("Bearer  ");
+    }
+
+    void theSchemeWordIsMatchedWithoutRegardToCase() {
+        QFETCH(QByteArray, scheme);
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(m_backoffice->baseUrl().toString() + "/api/Member/SearchMember"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setRawHeader(QByteArrayLiteral("Authorization"), scheme + m_token.toLatin1());
+        QNetworkReply* reply = network.post(request, QByteArray(R"({"hp":"1234","mbrSn":""})"));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(QJsonDocument::fromJson(reply->readAll()).object().value("resultCd").toString(),
+                 QStringLiteral("0000"));
+        reply->deleteLater();
+    }
+
     void aValidTokenMadeWithTheKeyIsAccepted() {
         const QString token = QString::fromLatin1(SessionTokens(signingKey, std::chrono::hours(1))
                                                       .issue(demoSession(), QDateTime::currentDateTimeUtc()));
@@ -207,6 +230,8 @@ private slots:
                                          << "1002" << 0;
         QTest::newRow("letters") << "12a4"
                                  << "1002" << 0;
+        QTest::newRow("trailing line end") << "1234\n"
+                                           << "1002" << 0;
     }
 
     void searchByLastFourDigits() {
@@ -281,31 +306,44 @@ private slots:
 
     void registration_data() {
         QTest::addColumn<QString>("number");
+        QTest::addColumn<QJsonValue>("joinType");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("resultCd");
-        QTest::newRow("new number") << "01040404040"
-                                    << "0000";
-        QTest::newRow("the same again") << "01040404040"
-                                        << "9999";
-        QTest::newRow("a demo member") << "01012341234"
-                                       << "9999";
-        QTest::newRow("ten digits") << "0104040404"
-                                    << "1001";
-        QTest::newRow("with hyphens") << "010-4040-4041"
-                                      << "1001";
+        QTest::newRow("new number") << "01040404040" << QJsonValue("PC") << 200 << "0000";
+        QTest::newRow("the same again") << "01040404040" << QJsonValue("PC") << 200 << "9999";
+        QTest::newRow("a demo member") << "01012341234" << QJsonValue("PC") << 200 << "9999";
+        QTest::newRow("ten digits") << "0104040404" << QJsonValue("PC") << 200 << "1001";
+        QTest::newRow("with hyphens") << "010-4040-4041" << QJsonValue("PC") << 200 << "1001";
+        // Such a member would get stamps, yet no search of its last four digits would ever find it.
+        QTest::newRow("trailing line end") << "01055556666\n" << QJsonValue("PC") << 200 << "1001";
+        QTest::newRow("no join type") << "01040404041" << QJsonValue() << 200 << "0000";
+        QTest::newRow("join type at its limit")
+            << "01040404042" << QJsonValue(QString(10, QLatin1Char('P'))) << 200 << "0000";
+        QTest::newRow("join type too long")
+            << "01040404043" << QJsonValue(QString(11, QLatin1Char('P'))) << 400 << "8400";
+        QTest::newRow("join type as a number") << "01040404044" << QJsonValue(1) << 400 << "8400";
     }
 
     void registration() {
         QFETCH(QString, number);
+        QFETCH(QJsonValue, joinType);
+        QFETCH(int, status);
         QFETCH(QString, resultCd);
-        const ApiResponse response = post(QStringLiteral("/api/Member/AddTempMember"),
-                                          QJsonObject{{"hp", number}, {"joinType", "PC"}});
-        QCOMPARE(response.status, 200);
+        QJsonObject body{{"hp", number}};
+        if (!joinType.isNull())
+            body.insert("joinType", joinType);
+        const ApiResponse response = post(QStringLiteral("/api/Member/AddTempMember"), body);
+        QCOMPARE(response.status, status);
         QCOMPARE(response.json.value("resultCd").toString(), resultCd);
         QVERIFY(!response.json.value("resultMsg").toString().isEmpty());
         if (resultCd == QLatin1String("9999"))
             QCOMPARE(response.json.value("resultMsg").toString(), QStringLiteral("이미 가입된 회원입니다."));
-        if (resultCd == QLatin1String("0000"))
+        if (resultCd == QLatin1String("0000")) {
+            // The answer carries the envelope and the new serial, nothing more.
+            QCOMPARE(response.json.keys(), (QStringList{"mbrSn", "resultCd", "resultMsg"}));
+            QVERIFY(response.json.value("mbrSn").isString());
             QCOMPARE(search(number.right(4)).json.value("memberInfos").toArray().size(), 1);
+        }
     }
 
     void aGrantThenItsCancelShowInTheDetail() {
@@ -406,7 +444,31 @@ private slots:
         QJsonObject noSuchCoupon = grantBody(QStringLiteral("01012341234"), 1, newOrderNo());
         noSuchCoupon.insert("barcode_no", "CP00000000000001");
 
+        // Goods lines whose counts add up to total_product_cnt (2) only by way of a count that is no count.
+        const auto goods = [this](QList<double> counts, const QString& code = QStringLiteral("99990001")) {
+            QJsonObject body = grantBody(QStringLiteral("01012341234"), 2, newOrderNo());
+            QJsonArray lines;
+            for (double count : counts)
+                lines.append(
+                    QJsonObject{{"no", 0}, {"code", code}, {"name", "x"}, {"price", 0}, {"count", count}});
+            body.insert("goods", lines);
+            return body;
+        };
+        QJsonObject otherProduct = goods({2});
+        QJsonArray lines = otherProduct.value("goods").toArray();
+        lines.append(
+            QJsonObject{{"no", 1}, {"code", "99990002"}, {"name", "x"}, {"price", 0}, {"count", -5}});
+        otherProduct.insert("goods", lines);
+
         QTest::newRow("grant for another shop") << "/api/Stamp/StampSave" << otherShop << "1102";
+        QTest::newRow("goods line of zero") << "/api/Stamp/StampSave" << goods({0, 2}) << "1201";
+        QTest::newRow("negative goods line") << "/api/Stamp/StampSave" << goods({-1, 3}) << "1201";
+        QTest::newRow("goods line over 99") << "/api/Stamp/StampSave" << goods({100, -98}) << "1201";
+        QTest::newRow("fractional count") << "/api/Stamp/StampSave" << goods({1.5, 2}) << "1201";
+        QTest::newRow("count of 1e300") << "/api/Stamp/StampSave" << goods({1e300, 2}) << "1201";
+        QTest::newRow("counts past the integer range")
+            << "/api/Stamp/StampSave" << goods({9e18, 9e18, 2}) << "1201";
+        QTest::newRow("other product, negative count") << "/api/Stamp/StampSave" << otherProduct << "1201";
         QTest::newRow("grant of another brand") << "/api/Stamp/StampSave" << otherBrand << "1101";
         QTest::newRow("grant to nobody") << "/api/Stamp/StampSave" << unknownMember << "1003";
         QTest::newRow("grant of no stamps") << "/api/Stamp/StampSave" << noStamps << "1201";
@@ -450,6 +512,12 @@ private slots:
             << QByteArray(R"({"brand_id":"00000002","branch_id":"0101","order_no":"O1",)"
                           R"("hp":"01012341234","total_product_cnt":"1","goods":"x"})")
             << 400 << "8400";
+        QTest::newRow("memo too long")
+            << "/api/Stamp/StampSave"
+            << QByteArray(R"({"brand_id":"00000002","branch_id":"0101","order_no":"O1","hp":"01012341234",)"
+                          R"("total_product_cnt":"1","memo":")" +
+                          QByteArray(201, 'm') + R"("})")
+            << 400 << "8400";
         QTest::newRow("detail without serial")
             << "/api/Member/MemberDetailInfo" << QByteArray(R"({"hp":"01012341234"})") << 400 << "8400";
         QTest::newRow("detail of nobody")
@@ -475,27 +543,43 @@ private slots:
         QCOMPARE(search(QStringLiteral("1234")).status, 200); // still serving
     }
 
-    void aBodyTooLargeIsRefusedFromItsHead_data() {
+    void aRequestHeadIsCheckedBeforeItsBody_data() {
         QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("statusLine");
         QTest::newRow("ten megabytes announced")
-            << QByteArray("Content-Length: 10485760\r\n") << QByteArray("HTTP/1.1 413");
-        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n")
+            << QByteArray("Content-Length: 10485760\r\n") << QByteArray() << QByteArray("HTTP/1.1 413");
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n") << QByteArray()
                                  << QByteArray("HTTP/1.1 411");
         QTest::newRow("oversized head") << QByteArray("X-Padding: ") + QByteArray(20 * 1024, 'x') + "\r\n"
-                                        << QByteArray("HTTP/1.1 431");
+                                        << QByteArray() << QByteArray("HTTP/1.1 431");
+        // Which length holds would be anyone's guess; one reader of the request could take the other's body.
+        QTest::newRow("two different lengths") << QByteArray("Content-Length: 2\r\nContent-Length: 7\r\n")
+                                               << QByteArray("{}") << QByteArray("HTTP/1.1 400");
+        QTest::newRow("a list of two lengths")
+            << QByteArray("Content-Length: 2, 7\r\n") << QByteArray("{}") << QByteArray("HTTP/1.1 400");
+        QTest::newRow("a length that is no number")
+            << QByteArray("Content-Length: two\r\n") << QByteArray("{}") << QByteArray("HTTP/1.1 400");
+        QTest::newRow("a negative length")
+            << QByteArray("Content-Length: -2\r\n") << QByteArray("{}") << QByteArray("HTTP/1.1 400");
+        // Read as usual: the call then wants its token.
+        QTest::newRow("the same length twice") << QByteArray("Content-Length: 2\r\nContent-Length: 2\r\n")
+                                               << QByteArray("{}") << QByteArray("HTTP/1.1 401");
+        QTest::newRow("the same length listed twice")
+            << QByteArray("Content-Length: 2, 2\r\n") << QByteArray("{}") << QByteArray("HTTP/1.1 401");
     }
 
-    void aBodyTooLargeIsRefusedFromItsHead() {
+    void aRequestHeadIsCheckedBeforeItsBody() {
         QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
         QFETCH(QByteArray, statusLine);
         QTcpSocket socket;
         socket.connectToHost(m_backoffice->baseUrl().host(), quint16(m_backoffice->baseUrl().port()));
         QVERIFY(socket.waitForConnected(10000));
-        // Only the head is sent: the answer must not wait for a body that never comes.
+        // A refusal must not wait for a body that never comes.
         socket.write("POST /api/Member/SearchMember HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
                      "application/json\r\n" +
-                     head + "\r\n");
+                     head + "\r\n" + body);
         QByteArray answer;
         QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("}"), 10000);
         QVERIFY2(answer.startsWith(statusLine), answer.constData());
@@ -540,6 +624,36 @@ private slots:
         QVERIFY(!output.contains(m_token.section(QLatin1Char('.'), 2)));
         QVERIFY(!output.contains(QStringLiteral("7q7q"))); // no bodies
         QVERIFY(!output.contains(QString::fromLatin1(signingKey)));
+    }
+
+    // A percent-encoded line end in the path is decoded by the HTTP server: the log must not take it as one.
+    void requestTextCannotForgeALogLine_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("unknown path")
+            << QByteArray(
+                   "GET /api/%0D%0APOST%20/api/Auth/GetToken%20200%20412%20ms HTTP/1.1\r\nHost: x\r\n\r\n")
+            << R"(GET /api/\x0d\x0aPOST\x20/api/Auth/GetToken\x20200\x20412\x20ms 404 )";
+        QTest::newRow("refused from its head")
+            << QByteArray(
+                   "POST /api/%0A%1B[2J\x1b[2J HTTP/1.1\r\nHost: x\r\nContent-Length: 10485760\r\n\r\n")
+            << R"(POST /api/\x0a\x1b[2J\x1b[2J 413 )";
+    }
+
+    void requestTextCannotForgeALogLine() {
+        QFETCH(QByteArray, request);
+        QFETCH(QString, logged);
+        QTcpSocket socket;
+        socket.connectToHost(m_backoffice->baseUrl().host(), quint16(m_backoffice->baseUrl().port()));
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write(request);
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("}"), 10000);
+        QTRY_VERIFY(m_backoffice->output().contains(logged));
+        const QString output = m_backoffice->output();
+        QVERIFY(!output.contains(QLatin1Char('\r')));
+        QVERIFY(!output.contains(QLatin1Char('\x1b')));
+        QVERIFY(!output.contains(QStringLiteral("\nPOST /api/Auth/GetToken 200 412 ms")));
     }
 
 private:

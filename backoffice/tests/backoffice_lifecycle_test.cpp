@@ -122,6 +122,11 @@ private slots:
         QTest::newRow("port out of range") << QStringList{"--port", "70000"} << 2 << "--port";
         QTest::newRow("too few iterations")
             << QStringList{"--pbkdf2-iterations", "10"} << 2 << "--pbkdf2-iterations";
+        QTest::newRow("no time to send a request")
+            << QStringList{"--idle-timeout-seconds", "0"} << 2 << "--idle-timeout-seconds";
+        QTest::newRow("one connection") << QStringList{"--max-connections", "1"} << 2 << "--max-connections";
+        QTest::newRow("no sign-ins") << QStringList{"--max-concurrent-sign-ins", "0"} << 2
+                                     << "--max-concurrent-sign-ins";
         QTest::newRow("unknown option") << QStringList{"--verbose"} << 2 << "verbose";
         QTest::newRow("shared signing key")
             << QStringList{"--signing-key-file", "shared.key"} << 1 << "chmod 600";
@@ -169,7 +174,8 @@ private slots:
         QCOMPARE(code, 0);
         for (const char* option :
              {"--host", "--port", "--data", "--seed", "--latest-version", "--download-url", "--tls-cert",
-              "--tls-key", "--signing-key-file", "--demo-password"})
+              "--tls-key", "--signing-key-file", "--demo-password", "--idle-timeout-seconds",
+              "--max-connections", "--max-concurrent-sign-ins"})
             QVERIFY2(output.contains(QLatin1String(option)), option);
     }
 

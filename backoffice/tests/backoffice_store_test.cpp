@@ -2,6 +2,7 @@
 
 #include "support/test_main.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,38 @@ private slots:
         BackofficeStore reopened;
         QVERIFY2(reopened.open(path, &error), qPrintable(error));
         QVERIFY(reopened.memberByHp(QStringLiteral("01011112222")));
+    }
+
+    void theDatabaseFilesArePrivateToTheirOwner_data() {
+        QTest::addColumn<bool>("existedWithAWiderMode");
+        QTest::newRow("new database") << false;
+        QTest::newRow("existing database readable by all") << true;
+    }
+
+    // They hold password hashes and members' phone numbers.
+    void theDatabaseFilesArePrivateToTheirOwner() {
+#ifndef Q_OS_UNIX
+        QSKIP("file modes are a Unix matter");
+#endif
+        QFETCH(bool, existedWithAWiderMode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("backoffice.sqlite3"));
+        if (existedWithAWiderMode) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        BackofficeStore store;
+        QString error;
+        QVERIFY2(store.open(path, &error), qPrintable(error));
+        store.insertMember(member(QStringLiteral("01011112222")));
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QVERIFY2(QFile::exists(path + suffix), qPrintable(suffix));
+            QCOMPARE(QFile::permissions(path + suffix), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ReadUser | QFileDevice::WriteUser);
+        }
     }
 
 private:

@@ -257,6 +257,15 @@ private slots:
         QTest::newRow("with hyphens") << QStringLiteral("010-1234-5678") << ResultCode::InvalidPhoneNumber;
         QTest::newRow("not a mobile number")
             << QStringLiteral("02123456789") << ResultCode::InvalidPhoneNumber;
+        // A pattern's "$" also matches before a final line end: such a member could never be found again.
+        QTest::newRow("trailing line end")
+            << QStringLiteral("01055556666\n") << ResultCode::InvalidPhoneNumber;
+        QTest::newRow("leading line end")
+            << QStringLiteral("\n01055556666") << ResultCode::InvalidPhoneNumber;
+        QTest::newRow("trailing carriage return")
+            << QStringLiteral("01055556666\r") << ResultCode::InvalidPhoneNumber;
+        QTest::newRow("full-width digits")
+            << QStringLiteral("０１０５５５５６６６６") << ResultCode::InvalidPhoneNumber;
     }
 
     void registration() {

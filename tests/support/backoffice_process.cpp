@@ -49,6 +49,10 @@ bool BackofficeProcess::isRunning() const {
     return m_process && m_process->state() != QProcess::NotRunning;
 }
 
+qint64 BackofficeProcess::processId() const {
+    return isRunning() ? m_process->processId() : 0;
+}
+
 void BackofficeProcess::collectOutput() {
     m_output += m_process->readAll();
     if (m_output.size() > outputLimit)

@@ -39,6 +39,8 @@ public:
     // Asks the back office to quit (SIGTERM) and waits for it; kills it if it does not go.
     void stop();
     bool isRunning() const;
+    // The operating system's id of the running back office (0 when none), for tests that signal it.
+    qint64 processId() const;
 
     // "http://127.0.0.1:<port>" (https with --tls-cert), valid after a successful start().
     QUrl baseUrl() const { return m_baseUrl; }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+// The conversions every member record applies to the server's JSON. Each takes a JSON object and a
+// key; an absent key and JSON null read alike. Faults are ParseError.
+namespace JsonFields {
+
+// Throws ParseError unless `value` is a JSON object; `what` names it in the message.
+void requireObject(const nlohmann::json& value, const char* what);
+
+// A JSON text unchanged; any other value by its JSON text form (a number by its digits); absent or
+// null gives empty text. Never fails.
+QString text(const nlohmann::json& object, const char* key);
+
+// A JSON number truncated toward zero; absent or null gives 0. Any other type, a text of digits
+// included, is a fault, and so is a number outside the range of int.
+int integer(const nlohmann::json& object, const char* key);
+
+// The rows under `key`: nothing when absent or null, otherwise a JSON array whose elements are all
+// objects, or a fault.
+const nlohmann::json* rows(const nlohmann::json& object, const char* key);
+
+} // namespace JsonFields

@@ -1,0 +1,18 @@
+#include "app/models/stamp_info.h"
+
+#include "app/models/json_fields.h"
+
+StampInfo StampInfo::fromJson(const nlohmann::json& json) {
+    using namespace JsonFields;
+    requireObject(json, "a stamp row");
+    // "idx" is not kept but must be a number. Texts never fault, so those not kept need no reading.
+    integer(json, "idx");
+    StampInfo stamp;
+    stamp.stpConfNo = text(json, "stP_CONF_NO");
+    stamp.ordNo = text(json, "orD_NO");
+    stamp.reqStp = integer(json, "reQ_STP");
+    stamp.cnclYn = text(json, "cncL_YN");
+    stamp.memo = text(json, "memo");
+    stamp.regDtime = text(json, "reG_DTIME");
+    return stamp;
+}

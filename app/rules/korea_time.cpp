@@ -1,0 +1,16 @@
+#include "app/rules/korea_time.h"
+
+#include "app/platform/clock.h"
+#include "app/platform/iso_date_time.h"
+
+#include <QTimeZone>
+
+QDateTime krNow(const Clock& clock) {
+    const qint64 wholeSeconds = clock.now().toSecsSinceEpoch();
+    return QDateTime::fromSecsSinceEpoch(wholeSeconds, QTimeZone(koreaUtcOffsetSeconds));
+}
+
+QDateTime koreaInstant(const IsoDateTime& written) {
+    return QDateTime(written.date, written.time,
+                     QTimeZone(written.utcOffsetSeconds.value_or(koreaUtcOffsetSeconds)));
+}
