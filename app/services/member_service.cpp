@@ -110,3 +110,15 @@ QCoro::Task<void> MemberService::useCoupon(QString cpnNo, QString hp, QString br
 QCoro::Task<void> MemberService::cancelCouponUse(QString confNo, QString token) {
     return exchange(MemberCall::cancelCouponUse, cancellationBody(QString(), confNo), std::move(token));
 }
+
+QCoro::Task<void> MemberService::cancelStamp(StampInfo stamp, QString token) {
+    return cancelStamp(stamp.ordNo, std::move(token));
+}
+
+QCoro::Task<void> MemberService::useCoupon(CouponInfo coupon, QString hp, QString branchId, QString token) {
+    return useCoupon(coupon.cpnNo, std::move(hp), std::move(branchId), std::move(token));
+}
+
+QCoro::Task<void> MemberService::cancelCouponUse(CouponInfo coupon, QString token) {
+    return cancelCouponUse(coupon.confNo, std::move(token));
+}

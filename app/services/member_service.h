@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/models/coupon_info.h"
+#include "app/models/stamp_info.h"
 #include "app/services/app_exception.h"
 #include "app/services/failure_procedure.h"
 #include "app/services/http_client.h"
@@ -50,12 +52,15 @@ public:
     // Grants `count` stamps to the member with phone `hp` at the shop `branchId`, booked as an order
     // of one line under a new order number (see OrderNumbers).
     QCoro::Task<void> saveStamp(int count, QString hp, QString branchId, QString token);
-    // Cancels the stamp grant booked under `ordNo`.
+    // Cancels the stamp grant booked under the stamp's order number.
+    QCoro::Task<void> cancelStamp(StampInfo stamp, QString token);
     QCoro::Task<void> cancelStamp(QString ordNo, QString token);
-    // Redeems the coupon `cpnNo` of the member with phone `hp` at the shop `branchId`, booked as an
-    // order of one line under a new order number.
+    // Redeems the coupon of the member with phone `hp` at the shop `branchId`, booked as an order of
+    // one line under a new order number; the coupon goes by its number.
+    QCoro::Task<void> useCoupon(CouponInfo coupon, QString hp, QString branchId, QString token);
     QCoro::Task<void> useCoupon(QString cpnNo, QString hp, QString branchId, QString token);
-    // Cancels the redemption confirmed under `confNo`.
+    // Cancels the coupon's redemption, named by its confirmation number.
+    QCoro::Task<void> cancelCouponUse(CouponInfo coupon, QString token);
     QCoro::Task<void> cancelCouponUse(QString confNo, QString token);
 
     // The one way a member call reaches the server: POSTs `body` with its members in order to the

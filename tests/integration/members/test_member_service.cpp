@@ -57,14 +57,23 @@ struct MemberServiceFixture {
         if (call == "saveStamp") {
             return startTask(service->saveStamp(3, hp, shop, kToken));
         }
+        // The rows as the member's detail holds them; each call sends only its number.
+        StampInfo stamp;
+        stamp.stpConfNo = QStringLiteral("ST-1");
+        stamp.ordNo = QStringLiteral("OS1000120250228173000");
+        stamp.reqStp = 2;
+        CouponInfo coupon;
+        coupon.cpnNo = QStringLiteral("CPN-7731");
+        coupon.cpnNm = QStringLiteral("아메리카노");
+        coupon.confNo = QStringLiteral("CF-20250301-0042");
         if (call == "cancelStamp") {
-            return startTask(service->cancelStamp(QStringLiteral("OS1000120250228173000"), kToken));
+            return startTask(service->cancelStamp(stamp, kToken));
         }
         if (call == "useCoupon") {
-            return startTask(service->useCoupon(QStringLiteral("CPN-7731"), hp, shop, kToken));
+            return startTask(service->useCoupon(coupon, hp, shop, kToken));
         }
         if (call == "cancelCouponUse") {
-            return startTask(service->cancelCouponUse(QStringLiteral("CF-20250301-0042"), kToken));
+            return startTask(service->cancelCouponUse(coupon, kToken));
         }
         qFatal("no transaction call %s", qPrintable(call));
     }
