@@ -1,5 +1,6 @@
 #include "toolkit/snack_bar_host.h"
 
+#include "toolkit/accessible_control.h"
 #include "toolkit/theme.h"
 
 #include <QAccessible>
@@ -26,6 +27,8 @@ SnackBarHost::SnackBarHost(QWidget* window)
     , m_window(window)
     , m_label(new QLabel(this)) {
     setObjectName(QStringLiteral("snackBar"));
+    // A notification named by its message: what screen readers announce when one appears.
+    AccessibleControl::describe(this, {.role = QAccessible::Notification});
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setObjectName(QStringLiteral("snackBarText"));
     m_label->setWordWrap(true);
@@ -43,10 +46,16 @@ SnackBarHost::SnackBarHost(QWidget* window)
 }
 
 void SnackBarHost::show(const QString& message) {
+    const bool replacing = !isHidden();
     m_message = message;
     m_label->setText(message);
-    m_label->setAccessibleName(message);
+    setAccessibleName(message);
     reposition();
+    // Screen readers announce a notification as it appears (on Linux the AT-SPI bridge passes on its
+    // showing, not the alert below), so a message that replaces the one showing appears anew. Both
+    // happen before the next paint: nothing flickers.
+    if (replacing)
+        hide();
     QWidget::show();
     raise();
     m_timer.start();
@@ -61,6 +70,7 @@ void SnackBarHost::dismiss() {
         return;
     hide();
     m_message.clear();
+    setAccessibleName(QString());
     emit dismissed();
 }
 

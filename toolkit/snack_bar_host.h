@@ -10,6 +10,9 @@ class QLabel;
 // centred horizontally, that hides itself after duration(). A new message replaces the one showing
 // and starts the time again. The bar follows the window's size and stays above its other children;
 // it lets mouse clicks through to what lies beneath.
+//
+// Screen readers get it as a notification named by its message, which they announce as it appears;
+// every message, also one that replaces or repeats the message showing, appears anew.
 class SnackBarHost : public QWidget {
     Q_OBJECT
 

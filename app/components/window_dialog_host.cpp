@@ -1,5 +1,6 @@
 #include "app/components/window_dialog_host.h"
 
+#include "app/components/stamp_earn_dialog.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/snack_bar_host.h"
 
@@ -39,8 +40,7 @@ QCoro::Task<bool> WindowDialogHost::confirm(QString title, QString message) {
 }
 
 QCoro::Task<std::optional<int>> WindowDialogHost::chooseStampCount() {
-    // The stamp earn dialog (a wheel on a ModalOverlay, opened with askModal) is not built yet.
-    co_return std::nullopt;
+    return showStampEarnDialog(m_window ? newOverlay() : nullptr);
 }
 
 void WindowDialogHost::showSnackBar(QString message) {

@@ -63,8 +63,8 @@ MemberService* ProviderContainer::memberServiceProvider() {
                               QStringLiteral("AuthNotifier.handleUnauthorized"));
             }
         };
-        m_memberService =
-            std::make_unique<MemberService>(createHttpClient(std::move(config)), std::move(onUnauthorized));
+        m_memberService = std::make_unique<MemberService>(createHttpClient(std::move(config)),
+                                                          std::move(onUnauthorized), m_clock);
     }
     return m_memberService.get();
 }

@@ -1,10 +1,60 @@
 #include "app/services/member_service.h"
 
-MemberService::MemberService(std::unique_ptr<HttpClient> client, UnauthorizedCallback onUnauthorized)
+namespace {
+
+// The values of the order-shaped requests, as the back office knows them.
+const std::string kBrandId = "00000002";
+const std::string kStampProductCode = "99990001";
+const std::string kStampProductName = "스탬프적립상품";
+const std::string kCouponProductCode = "99990002";
+const std::string kCouponProductName = "쿠폰사용상품";
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// A sales order of one line at price zero: how the back office books grants and redemptions.
+nlohmann::ordered_json orderBody(const QString& branchId, const QString& orderNo, const QString& barcodeNo,
+                                 const QString& hp, int count, const std::string& code,
+                                 const std::string& name) {
+    nlohmann::ordered_json line;
+    line["no"] = 0;
+    line["code"] = code;
+    line["name"] = name;
+    line["price"] = 0;
+    line["count"] = count;
+    line["totalprice"] = 0;
+
+    nlohmann::ordered_json body;
+    body["brand_id"] = kBrandId;
+    body["branch_id"] = utf8(branchId);
+    body["pos_no"] = utf8(OrderNumbers::posNo);
+    body["order_no"] = utf8(orderNo);
+    body["conf_no"] = "";
+    body["barcode_no"] = utf8(barcodeNo);
+    body["hp"] = utf8(hp);
+    body["total_product_cnt"] = std::to_string(count);
+    body["total_price"] = "0";
+    body["goods"] = nlohmann::ordered_json::array({std::move(line)});
+    return body;
+}
+
+// The two cancellations name the earlier transaction by one of the two numbers.
+nlohmann::ordered_json cancellationBody(const QString& orderNo, const QString& confNo) {
+    nlohmann::ordered_json body;
+    body["order_no"] = utf8(orderNo);
+    body["conf_no"] = utf8(confNo);
+    return body;
+}
+
+} // namespace
+
+MemberService::MemberService(std::unique_ptr<HttpClient> client, UnauthorizedCallback onUnauthorized,
+                             std::shared_ptr<const Clock> clock)
     : m_client(std::move(client))
     , m_onUnauthorized(std::make_shared<const UnauthorizedCallback>(onUnauthorized ? std::move(onUnauthorized)
-                                                                                   : [](const QString&) {})) {
-}
+                                                                                   : [](const QString&) {}))
+    , m_orderNumbers(std::make_shared<OrderNumbers>(std::move(clock))) {}
 
 QList<QPair<QByteArray, QByteArray>> MemberService::bearerHeader(const QString& token) {
     return {{QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.toUtf8()}};
@@ -27,4 +77,48 @@ QCoro::Task<void> MemberService::addTempMember(QString hp, QString token) {
     body["hp"] = hp.toStdString();
     body["joinType"] = "PC";
     return exchange(MemberCall::addTempMember, std::move(body), std::move(token));
+}
+
+QCoro::Task<void>
+MemberService::sendOrder(Channel channel, std::shared_ptr<OrderNumbers> orderNumbers, MemberCall call,
+                         QString branchId, QString token,
+                         std::function<nlohmann::ordered_json(const QString& orderNo)> body) {
+    const QString orderNo = co_await OrderNumbers::next(std::move(orderNumbers), branchId);
+    co_await send<void>(std::move(channel), call, body(orderNo), std::move(token), {});
+}
+
+QCoro::Task<void> MemberService::saveStamp(int count, QString hp, QString branchId, QString token) {
+    return sendOrder(channel(), m_orderNumbers, MemberCall::saveStamp, branchId, std::move(token),
+                     [count, hp, branchId](const QString& orderNo) {
+                         return orderBody(branchId, orderNo, QString(), hp, count, kStampProductCode,
+                                          kStampProductName);
+                     });
+}
+
+QCoro::Task<void> MemberService::cancelStamp(QString ordNo, QString token) {
+    return exchange(MemberCall::cancelStamp, cancellationBody(ordNo, QString()), std::move(token));
+}
+
+QCoro::Task<void> MemberService::useCoupon(QString cpnNo, QString hp, QString branchId, QString token) {
+    return sendOrder(channel(), m_orderNumbers, MemberCall::useCoupon, branchId, std::move(token),
+                     [cpnNo, hp, branchId](const QString& orderNo) {
+                         return orderBody(branchId, orderNo, cpnNo, hp, 1, kCouponProductCode,
+                                          kCouponProductName);
+                     });
+}
+
+QCoro::Task<void> MemberService::cancelCouponUse(QString confNo, QString token) {
+    return exchange(MemberCall::cancelCouponUse, cancellationBody(QString(), confNo), std::move(token));
+}
+
+QCoro::Task<void> MemberService::cancelStamp(StampInfo stamp, QString token) {
+    return cancelStamp(stamp.ordNo, std::move(token));
+}
+
+QCoro::Task<void> MemberService::useCoupon(CouponInfo coupon, QString hp, QString branchId, QString token) {
+    return useCoupon(coupon.cpnNo, std::move(hp), std::move(branchId), std::move(token));
+}
+
+QCoro::Task<void> MemberService::cancelCouponUse(CouponInfo coupon, QString token) {
+    return cancelCouponUse(coupon.confNo, std::move(token));
 }

@@ -15,60 +15,14 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-TIMEOUT_S = 30.0
+from atspi_support import Failure, find, find_application, fresh, named, pump_events, wait_for
+
 DESTINATIONS = ["홈", "회원검색", "회원등록"]
-
-
-class Failure(Exception):
-    pass
-
-
-def pump_events():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
-def wait_for(what, probe, timeout=TIMEOUT_S):
-    deadline = time.monotonic() + timeout
-    while True:
-        pump_events()
-        try:
-            value = probe()
-        except GLib.Error:
-            value = None  # an object that went away while it was being read
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(0.1)
-
-
-def find_application(name):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == name:
-            return app
-    return None
-
-
-def fresh(root):
-    # The program changes its tree under us; read it anew rather than from libatspi's cache.
-    root.clearCache()
-    return root
-
-
-def find(root, predicate):
-    return pyatspi.findDescendant(fresh(root), predicate, breadth_first=True)
 
 
 def showing(accessible):
     return accessible.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def named(name, role=None):
-    return lambda a: a is not None and a.name == name and (role is None or a.getRole() == role)
 
 
 def actions_of(accessible):

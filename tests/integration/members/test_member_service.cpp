@@ -1,5 +1,6 @@
 #include "app/services/member_service.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
 #include "support/scripted_server.h"
 #include "support/task_outcome.h"
 #include "support/test_main.h"
@@ -13,9 +14,31 @@ namespace {
 
 const QString kToken = QStringLiteral("header.payload.signature");
 
+// 2025-03-01 09:05:07 on the computer's clock.
+const QDateTime kOrderTime(QDate(2025, 3, 1), QTime(9, 5, 7));
+
+// A clock that stands still and counts how often it was read.
+class CountingClock final : public Clock {
+public:
+    explicit CountingClock(QDateTime now)
+        : m_now(std::move(now)) {}
+
+    QDateTime now() const override {
+        ++m_reads;
+        return m_now;
+    }
+    void setNow(QDateTime now) { m_now = std::move(now); }
+    int reads() const { return m_reads; }
+
+private:
+    QDateTime m_now;
+    mutable int m_reads = 0;
+};
+
 // A member service against `baseUrl` that records the tokens its unauthorized callback is given.
 struct MemberServiceFixture {
     QStringList refusedTokens;
+    std::shared_ptr<CountingClock> clock = std::make_shared<CountingClock>(kOrderTime);
     std::unique_ptr<MemberService> service;
 
     explicit MemberServiceFixture(QUrl baseUrl) {
@@ -23,10 +46,41 @@ struct MemberServiceFixture {
         config.baseUrl = std::move(baseUrl);
         config.connectTimeout = 1000ms;
         config.receiveTimeout = 1000ms;
-        service = std::make_unique<MemberService>(createHttpClient(config),
-                                                  [this](const QString& token) { refusedTokens << token; });
+        service = std::make_unique<MemberService>(
+            createHttpClient(config), [this](const QString& token) { refusedTokens << token; }, clock);
+    }
+
+    // One of the four transaction calls by its name, with the arguments the tests expect in the bodies.
+    std::shared_ptr<TaskOutcome<void>> startTransaction(const QString& call) {
+        const QString hp = QStringLiteral("01012345678");
+        const QString shop = QStringLiteral("S1");
+        if (call == "saveStamp") {
+            return startTask(service->saveStamp(3, hp, shop, kToken));
+        }
+        // The rows as the member's detail holds them; each call sends only its number.
+        StampInfo stamp;
+        stamp.stpConfNo = QStringLiteral("ST-1");
+        stamp.ordNo = QStringLiteral("OS1000120250228173000");
+        stamp.reqStp = 2;
+        CouponInfo coupon;
+        coupon.cpnNo = QStringLiteral("CPN-7731");
+        coupon.cpnNm = QStringLiteral("아메리카노");
+        coupon.confNo = QStringLiteral("CF-20250301-0042");
+        if (call == "cancelStamp") {
+            return startTask(service->cancelStamp(stamp, kToken));
+        }
+        if (call == "useCoupon") {
+            return startTask(service->useCoupon(coupon, hp, shop, kToken));
+        }
+        if (call == "cancelCouponUse") {
+            return startTask(service->cancelCouponUse(coupon, kToken));
+        }
+        qFatal("no transaction call %s", qPrintable(call));
     }
 };
+
+const QStringList kTransactions{QStringLiteral("saveStamp"), QStringLiteral("cancelStamp"),
+                                QStringLiteral("useCoupon"), QStringLiteral("cancelCouponUse")};
 
 template <typename T> void finish(const std::shared_ptr<TaskOutcome<T>>& outcome) {
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
@@ -241,6 +295,172 @@ private slots:
             QCOMPARE(request.body, QByteArray(R"({"b":1,"a":2})"));
             QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + kToken.toUtf8());
         }
+    }
+
+    // Each transaction's path and body, byte for byte with its members in order, at a fixed clock.
+    // The order number's digits stay ASCII under a locale that writes numbers in other digits.
+    void transactionBodies_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+
+        QTest::newRow("saveStamp")
+            << "/api/Stamp/StampSave"
+            << QByteArray(R"({"brand_id":"00000002","branch_id":"S1","pos_no":"0001",)"
+                          R"("order_no":"OS1000120250301090507","conf_no":"","barcode_no":"",)"
+                          R"("hp":"01012345678","total_product_cnt":"3","total_price":"0",)"
+                          R"("goods":[{"no":0,"code":"99990001","name":"스탬프적립상품","price":0,)"
+                          R"("count":3,"totalprice":0}]})");
+        QTest::newRow("cancelStamp") << "/api/Stamp/StampSaveCancel"
+                                     << QByteArray(R"({"order_no":"OS1000120250228173000","conf_no":""})");
+        QTest::newRow("useCoupon")
+            << "/api/Coupon/CouponUse"
+            << QByteArray(R"({"brand_id":"00000002","branch_id":"S1","pos_no":"0001",)"
+                          R"("order_no":"OS1000120250301090507","conf_no":"","barcode_no":"CPN-7731",)"
+                          R"("hp":"01012345678","total_product_cnt":"1","total_price":"0",)"
+                          R"("goods":[{"no":0,"code":"99990002","name":"쿠폰사용상품","price":0,)"
+                          R"("count":1,"totalprice":0}]})");
+        QTest::newRow("cancelCouponUse")
+            << "/api/Coupon/CouponUseCancel" << QByteArray(R"({"order_no":"","conf_no":"CF-20250301-0042"})");
+    }
+    void transactionBodies() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(200, R"({"resultCd":"0000"})"));
+        MemberServiceFixture f(server.baseUrl());
+        auto call = f.startTransaction(QString::fromLatin1(QTest::currentDataTag()));
+        finish(call);
+        QCOMPARE(call->errorText(), QString());
+        QCOMPARE(server.requests().size(), 1);
+        const RecordedRequest& request = server.requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path(), path);
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + kToken.toUtf8());
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(request.body, body);
+    }
+
+    // Two orders within one second: the second waits for the clock's next second, so no order number
+    // is sent twice; an order in a later second goes at once.
+    void noOrderNumberTwice() {
+        ScriptedServer server;
+        for (int i = 0; i < 3; ++i) {
+            server.enqueue(ScriptedReply::json(200, R"({"resultCd":"0000"})"));
+        }
+        MemberServiceFixture f(server.baseUrl());
+        f.clock->setNow(kOrderTime.addMSecs(900));
+        auto first = f.startTransaction(QStringLiteral("saveStamp"));
+        auto second = f.startTransaction(QStringLiteral("useCoupon"));
+        finish(first);
+        QCOMPARE(first->errorText(), QString());
+
+        // Still the same second after the second call has looked at the clock again twice: not sent.
+        const int reads = f.clock->reads();
+        QTRY_VERIFY(f.clock->reads() >= reads + 2);
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(!second->done);
+
+        f.clock->setNow(kOrderTime.addSecs(1));
+        finish(second);
+        QCOMPARE(second->errorText(), QString());
+
+        f.clock->setNow(kOrderTime.addSecs(2).addMSecs(500));
+        auto third = f.startTransaction(QStringLiteral("saveStamp"));
+        finish(third);
+        QCOMPARE(third->errorText(), QString());
+
+        QStringList orderNumbers;
+        for (const RecordedRequest& request : server.requests()) {
+            orderNumbers << QString::fromStdString(nlohmann::json::parse(request.body).at("order_no"));
+        }
+        QCOMPARE(orderNumbers,
+                 (QStringList{"OS1000120250301090507", "OS1000120250301090508", "OS1000120250301090509"}));
+    }
+
+    // How each transaction reads its answer.
+    void transactionOutcomes_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("message"); // empty: the call succeeds
+        QTest::addColumn<QString>("log");     // the one diagnostic line, or empty
+        QTest::addColumn<bool>("signsOut");
+
+        struct Messages {
+            QString refusal;
+            QString unexpected;
+        };
+        const QHash<QString, Messages> messages{
+            {"saveStamp", {"스탬프 적립에 실패했습니다.", "스탬프 적립 중 오류가 발생했습니다."}},
+            {"cancelStamp", {"스탬프 취소에 실패했습니다.", "스탬프 취소 중 오류가 발생했습니다."}},
+            {"useCoupon", {"쿠폰 사용에 실패했습니다.", "쿠폰 사용 중 오류가 발생했습니다."}},
+            {"cancelCouponUse", {"쿠폰 사용 취소에 실패했습니다.", "쿠폰 사용 취소 중 오류가 발생했습니다."}},
+        };
+        for (const QString& call : kTransactions) {
+            const Messages& m = messages[call];
+            const auto row = [&call](const char* name) -> QTestData& {
+                return QTest::addRow("%s: %s", qPrintable(call), name);
+            };
+            row("0000 whatever else")
+                << call << ScriptedReply::json(200, R"({"resultCd":"0000","resultMsg":"실패","extra":[1]})")
+                << QString() << QString() << false;
+            row("9999 without a message") << call << ScriptedReply::json(200, R"({"resultCd":"9999"})")
+                                          << m.refusal << QString() << false;
+            row("9999 with a message")
+                << call
+                << ScriptedReply::json(200, R"({"resultCd":"9999","resultMsg":"이미 처리된 거래입니다."})")
+                << "이미 처리된 거래입니다." << QString() << false;
+            row("result code as a number")
+                << call << ScriptedReply::json(200, R"({"resultCd":0})") << m.unexpected
+                << QStringLiteral("MemberService.%1 error: ").arg(call) << false;
+            row("401 signs out") << call << ScriptedReply::json(401, R"({"message":"expired"})")
+                                 << "로그인이 만료되었습니다. 다시 로그인해주세요." << QString() << true;
+        }
+    }
+    void transactionOutcomes() {
+        QFETCH(QString, call);
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, message);
+        QFETCH(QString, log);
+        QFETCH(bool, signsOut);
+        ScriptedServer server;
+        server.enqueue(reply);
+        MemberServiceFixture f(server.baseUrl());
+        auto outcome = f.startTransaction(call);
+        finish(outcome);
+        if (message.isEmpty()) {
+            QCOMPARE(outcome->errorText(), QString());
+        } else {
+            QVERIFY(outcome->failedWith<AppException>());
+            QCOMPARE(outcome->errorText(), QStringLiteral("Exception: ") + message);
+        }
+        if (log.isEmpty()) {
+            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
+        } else {
+            QCOMPARE(m_log.lines().size(), 1);
+            QVERIFY2(m_log.lines().first().startsWith(log), qPrintable(m_log.lines().first()));
+        }
+        QCOMPARE(f.refusedTokens, signsOut ? QStringList{kToken} : QStringList());
+    }
+
+    // The service may go while a grant waits for the next second; the grant is still sent.
+    void serviceMayGoWhileAnOrderWaits() {
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(200, R"({"resultCd":"0000"})"));
+        server.enqueue(ScriptedReply::json(200, R"({"resultCd":"0000"})"));
+        MemberServiceFixture f(server.baseUrl());
+        f.clock->setNow(kOrderTime.addMSecs(950));
+        auto first = f.startTransaction(QStringLiteral("saveStamp"));
+        auto second = f.startTransaction(QStringLiteral("saveStamp"));
+        f.service.reset();
+        f.clock->setNow(kOrderTime.addSecs(1));
+        finish(first);
+        finish(second);
+        QCOMPARE(second->errorText(), QString());
+        QCOMPARE(server.requests().size(), 2);
     }
 
     void readerGetsTheAcceptedBody() {

@@ -88,12 +88,22 @@ private slots:
         }
     }
 
-    // The wheel is another question; until it exists the host backs out of it.
-    void stampCountAnswersNothingYet() {
+    // The wheel is another question over the same window (its own tests are test_stamp_earn_dialog);
+    // without a window the host backs out of it.
+    void stampCountOpensTheEarnDialog() {
         HostedWindow w;
         auto outcome = startTask(w.host->chooseStampCount());
+        QVERIFY(w.overlay() && w.overlay()->isVisible());
+        QCOMPARE(w.overlay()->findChild<QLabel*>(QStringLiteral("modalTitle"))->text(),
+                 QStringLiteral("스탬프 적립"));
+        QTest::mouseClick(w.button("dialogConfirmButton"), Qt::LeftButton);
         QTRY_VERIFY(outcome->done);
-        QCOMPARE(outcome->value, std::optional<std::optional<int>>(std::optional<int>()));
+        QCOMPARE(outcome->value, std::optional<std::optional<int>>(1));
+
+        WindowDialogHost windowless(nullptr, nullptr);
+        auto nothing = startTask(windowless.chooseStampCount());
+        QTRY_VERIFY(nothing->done);
+        QCOMPARE(nothing->value, std::optional<std::optional<int>>(std::optional<int>()));
     }
 
     void snackBarsGoToTheWindowsOneBar() {

@@ -2,9 +2,35 @@
 
 #include "support/test_main.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QObject>
 #include <QSignalSpy>
+
+namespace {
+
+// What assistive technology is told about the bar, as "<show|hide> <role> <name>" lines: Qt's bridges
+// report a widget's showing and hiding as it happens (ObjectShow, ObjectHide), reading its name then.
+class AccessibleAppearances : public QObject {
+public:
+    explicit AccessibleAppearances(QWidget* watched) { watched->installEventFilter(this); }
+
+    QStringList lines;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(event->type() == QEvent::Show ? "show" : "hide")
+                         .arg(iface->role() == QAccessible::Notification ? "notification" : "other")
+                         .arg(iface->text(QAccessible::Name));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 class SnackBarHostTest : public QObject {
     Q_OBJECT
@@ -18,6 +44,7 @@ private slots:
     void followsWindowResize();
     void longMessageWrapsInsideWindow();
     void staysAboveWidgetsAddedLater();
+    void everyMessageAppearsAsANotification();
 
 private:
     QLabel* text() const { return m_host->findChild<QLabel*>(QStringLiteral("snackBarText")); }
@@ -105,6 +132,33 @@ void SnackBarHostTest::staysAboveWidgetsAddedLater() {
     // Direct children are listed bottom to top.
     const QList<QWidget*> stacking = m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QCOMPARE(stacking.last(), m_host);
+}
+
+// Screen readers announce a notification as it becomes showing, reading its name (on Linux the AT-SPI
+// bridge drops the alert event; tests/e2e/atspi/snack_bar_via_atspi.py checks the bus itself). So
+// each message, also one replacing or repeating the message showing, shows the bar anew.
+void SnackBarHostTest::everyMessageAppearsAsANotification() {
+    AccessibleAppearances heard(m_host);
+    m_host->setDuration(50);
+
+    m_host->show(QStringLiteral("스탬프가 적립되었습니다."));
+    m_host->show(QStringLiteral("쿠폰이 사용되었습니다."));
+    m_host->show(QStringLiteral("쿠폰이 사용되었습니다."));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_host);
+    QCOMPARE(bar->role(), QAccessible::Notification);
+    QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("쿠폰이 사용되었습니다."));
+    QVERIFY(!bar->state().invisible);
+    QTRY_VERIFY(!m_host->isShowing());
+    QVERIFY(bar->state().invisible);
+
+    QCOMPARE(heard.lines, (QStringList{
+                              "show notification 스탬프가 적립되었습니다.",
+                              "hide notification 쿠폰이 사용되었습니다.",
+                              "show notification 쿠폰이 사용되었습니다.",
+                              "hide notification 쿠폰이 사용되었습니다.",
+                              "show notification 쿠폰이 사용되었습니다.",
+                              "hide notification 쿠폰이 사용되었습니다.",
+                          }));
 }
 
 STAMPDESK_TEST_MAIN(SnackBarHostTest)

@@ -1,0 +1,33 @@
+// A window with the toolkit's snack bar and two controls to raise it, for snack_bar_via_atspi.py: a
+// text field "알릴 문구" and a button "알리기" that shows the field's text in the snack bar. Everything
+// is reached through the accessibility bus, as a screen reader would.
+#include "toolkit/snack_bar_host.h"
+#include "toolkit/theme.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("snack-bar-window"));
+    Theme::light().apply(app);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("snack bar"));
+    window.resize(640, 400);
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    field->setObjectName(QStringLiteral("messageField"));
+    field->setAccessibleName(QStringLiteral("알릴 문구"));
+    auto* button = new QPushButton(QStringLiteral("알리기"), &window);
+    button->setObjectName(QStringLiteral("announceButton"));
+    layout->addWidget(field);
+    layout->addWidget(button);
+    layout->addStretch();
+    auto* snackBars = new SnackBarHost(&window);
+    QObject::connect(button, &QPushButton::clicked, snackBars, [=] { snackBars->show(field->text()); });
+    window.show();
+    return app.exec();
+}
