@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/models/member_detail.h"
+#include "app/models/member_info.h"
 #include "app/services/app_exception.h"
 #include "app/services/failure_procedure.h"
 #include "app/services/http_client.h"
@@ -36,6 +38,10 @@ public:
 
     MemberService(std::unique_ptr<HttpClient> client, UnauthorizedCallback onUnauthorized);
 
+    // The members whose number ends in `hp` (four digits), in the server's order.
+    QCoro::Task<QList<MemberInfo>> searchMember(QString hp, QString token);
+    // The detail of the member of a search row: its `cell` as `hp` and its `mbrSn`, unchanged.
+    QCoro::Task<MemberDetail> getMemberDetail(QString hp, QString mbrSn, QString token);
     // Registers a temporary member by the full mobile number (eleven digits, no separators).
     QCoro::Task<void> addTempMember(QString hp, QString token);
 
