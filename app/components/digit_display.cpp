@@ -1,6 +1,7 @@
 #include "app/components/digit_display.h"
 
 #include "app/components/desk_colors.h"
+#include "toolkit/accessible_control.h"
 #include "toolkit/theme.h"
 
 #include <QPainter>
@@ -10,6 +11,8 @@ class DigitBox : public QWidget {
 public:
     explicit DigitBox(QWidget* parent)
         : QWidget(parent) {
+        // Read as its digit, not as a nameless pane.
+        AccessibleControl::describe(this, {.role = QAccessible::StaticText});
         setDigit({});
     }
 

@@ -17,6 +17,8 @@
 #include "toolkit/snack_bar_host.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -47,6 +49,35 @@ const QByteArray detailOfA = R"({
 
 // The program's window as the root makes it: the screen inside, questions as overlays over the
 // window, its size through the real window manager. Signed in, unless told otherwise.
+QAccessibleInterface* accessibleOf(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+// What a screen reader finds on a control: its role, its name, and a first (default) action that
+// is a press, when it has one.
+QString describe(QWidget* widget) {
+    QAccessibleInterface* iface = accessibleOf(widget);
+    if (!iface) {
+        return QStringLiteral("(none)");
+    }
+    QString text = QStringLiteral("%1 \"%2\"").arg(iface->role()).arg(iface->text(QAccessible::Name));
+    if (QAccessibleActionInterface* actions = iface->actionInterface()) {
+        if (actions->actionNames().value(0) == QAccessibleActionInterface::pressAction()) {
+            text += QStringLiteral(" press");
+        }
+    }
+    return text;
+}
+
+QString describe(QAccessible::Role role, const QString& name, bool press) {
+    return QStringLiteral("%1 \"%2\"").arg(role).arg(name) + (press ? QStringLiteral(" press") : QString());
+}
+
+void pressThroughAccessibility(QWidget* widget) {
+    QAccessibleActionInterface* actions = accessibleOf(widget)->actionInterface();
+    actions->doAction(actions->actionNames().value(0));
+}
+
 struct ScreenFixture {
     ScriptedServer server;
     AppFixture app;
@@ -415,6 +446,90 @@ private slots:
         area->resize(area->width(), column - 40);
         QCOMPARE(f.find(QStringLiteral("keypadPanel"))->y(), -20);
         QCOMPARE(f.find(QStringLiteral("keypadPanel"))->height(), column);
+    }
+
+    // Every control a person uses, as a screen reader finds it: its role, its name, and a default
+    // action that does what a click does; the rows and both tables readable with their headers.
+    void screenReaderNames() {
+        ScreenFixture f;
+        const QStringList keys{"1", "2", "3", "4", "5", "6", "7", "8", "9", "Clear", "0", "Backspace"};
+        const QStringList names{"숫자 1", "숫자 2", "숫자 3", "숫자 4",      "숫자 5", "숫자 6",
+                                "숫자 7", "숫자 8", "숫자 9", "모두 지우기", "숫자 0", "한 자리 지우기"};
+        for (int i = 0; i < keys.size(); ++i) {
+            QCOMPARE(describe(f.find(QStringLiteral("keypadKey") + keys[i])),
+                     describe(QAccessible::Button, names[i], true));
+        }
+        QCOMPARE(describe(f.find(QStringLiteral("digitBox0"))),
+                 describe(QAccessible::StaticText, "빈 칸", false));
+        // A button's press action clicks it a moment later, as an animated click.
+        const QList<std::pair<const char*, const char*>> presses{
+            {"keypadKey7", "7"},  {"keypadKey3", "73"},   {"keypadKeyBackspace", "7"},
+            {"keypadKey1", "71"}, {"keypadKeyClear", ""}, {"keypadKey7", "7"},
+            {"keypadKey1", "71"}, {"keypadKey2", "712"},  {"keypadKey3", "7123"}};
+        for (const auto& [key, digits] : presses) {
+            pressThroughAccessibility(f.find(QString::fromLatin1(key)));
+            QTRY_COMPARE(f.state()->digits(), QString::fromLatin1(digits));
+        }
+        QCOMPARE(f.state()->digits(), QStringLiteral("7123"));
+        QCOMPARE(describe(f.find(QStringLiteral("digitBox0"))),
+                 describe(QAccessible::StaticText, "7", false));
+        QCOMPARE(describe(f.find(QStringLiteral("digitBox3"))),
+                 describe(QAccessible::StaticText, "3", false));
+
+        QCOMPARE(describe(f.searchButton()), describe(QAccessible::Button, "검색", true));
+        f.server.enqueue(ScriptedReply::json(200, twoMembers));
+        pressThroughAccessibility(f.searchButton());
+        QTRY_COMPARE_WITH_TIMEOUT(f.results()->view(), SearchResultsPanel::View::results, 10000);
+        QCOMPARE(f.server.lastBody(), QByteArray(R"({"hp":"7123","mbrSn":""})"));
+
+        QAccessibleInterface* list = accessibleOf(f.rows());
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("검색 결과"));
+        QAccessibleTableInterface* rows = list->tableInterface();
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(rows->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("01012341234"));
+        QCOMPARE(rows->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("01098761234"));
+        // A screen reader's user moves to a row and presses Return, as at the keyboard.
+        f.server.enqueue(ScriptedReply::json(200, detailOfA));
+        f.rows()->setFocus();
+        f.rows()->setCurrentIndex(f.rows()->model()->index(1, 0));
+        QTest::keyClick(f.rows(), Qt::Key_Return);
+        QTRY_COMPARE(f.detail()->body(), MemberDetailPanel::Body::tabs);
+        QCOMPARE(f.state()->selectedMember()->mbrSn, QStringLiteral("M2"));
+
+        QCOMPARE(describe(f.find(QStringLiteral("backButton"))),
+                 describe(QAccessible::Button, "검색으로 돌아가기", true));
+        QCOMPARE(describe(f.find(QStringLiteral("refreshButton"))),
+                 describe(QAccessible::Button, "새로고침", true));
+        QCOMPARE(describe(f.find(QStringLiteral("stampCountCard"))),
+                 describe(QAccessible::StaticText, "사용가능 스탬프 7", false));
+        QCOMPARE(describe(f.find(QStringLiteral("couponCountCard"))),
+                 describe(QAccessible::StaticText, "사용가능 쿠폰 1", false));
+        QCOMPARE(describe(f.find(QStringLiteral("stampEarnButton"))),
+                 describe(QAccessible::Button, "스탬프 적립", true));
+
+        auto* couponTable = f.find<QTableView>(QStringLiteral("couponTable"));
+        QAccessibleTableInterface* coupons = accessibleOf(couponTable)->tableInterface();
+        QCOMPARE(accessibleOf(couponTable)->text(QAccessible::Name), QStringLiteral("쿠폰 내역"));
+        QStringList headers;
+        for (int column = 0; column < coupons->columnCount(); ++column) {
+            headers << coupons->columnDescription(column);
+        }
+        QCOMPARE(headers, (QStringList{"쿠폰번호", "사용일", "만료일", "상태", "쿠폰명", "메모", ""}));
+        QCOMPARE(coupons->cellAt(0, 4)->text(QAccessible::Name), QStringLiteral("아메리카노 무료 쿠폰"));
+        QCOMPARE(coupons->cellAt(2, 5)->text(QAccessible::Name), QStringLiteral("잘못 발급되어 취소"));
+        auto* stampTable = f.find<QTableView>(QStringLiteral("stampTable"));
+        QAccessibleTableInterface* stamps = accessibleOf(stampTable)->tableInterface();
+        QCOMPARE(accessibleOf(stampTable)->text(QAccessible::Name), QStringLiteral("스탬프 내역"));
+        QCOMPARE(stamps->columnDescription(2), QStringLiteral("발행갯수"));
+        QCOMPARE(stamps->cellAt(1, 4)->text(QAccessible::Name), QStringLiteral("중복 적립"));
+
+        f.server.enqueue(ScriptedReply::json(200, detailOfA));
+        pressThroughAccessibility(f.find(QStringLiteral("refreshButton")));
+        QTRY_COMPARE(f.server.requests().size(), 3);
+        QTRY_COMPARE(f.detail()->body(), MemberDetailPanel::Body::tabs);
+        pressThroughAccessibility(f.find(QStringLiteral("backButton")));
+        QTRY_VERIFY(!f.state()->selectedMember());
+        QVERIFY(f.find(QStringLiteral("searchView"))->isVisible());
     }
 
     // The shell's hand-over after a registration: the search destination, the last four digits
