@@ -74,6 +74,12 @@ long peakResidentKiB() {
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
+// The peak so far at a named point of the program's run.
+void stage(const char* name) {
+    settle();
+    std::printf("stage %ld %s\n", peakResidentKiB(), name);
+}
+
 int report(const QSize& size) {
     std::printf("peak-rss-kib %ld window %dx%d\n", peakResidentKiB(), size.width(), size.height());
     return 0;
@@ -104,6 +110,7 @@ int runProgram(const QUrl& backoffice) {
         std::fprintf(stderr, "no login screen\n");
         return 1;
     }
+    stage("login screen shown");
     QWidget* login = root->currentScreen();
     login->findChild<QLineEdit*>(QStringLiteral("idField"))->setText(BackofficeProcess::demoUserId());
     login->findChild<QLineEdit*>(QStringLiteral("passwordField"))->setText(BackofficeProcess::demoPassword());
@@ -113,6 +120,7 @@ int runProgram(const QUrl& backoffice) {
         return 1;
     }
     auto* home = static_cast<HomeScreen*>(root->currentScreen());
+    stage("signed in, home shell");
     QTest::mouseClick(home->findChild<QWidget*>(QStringLiteral("navDestination1")), Qt::LeftButton);
     auto* screen = qobject_cast<MemberSearchScreen*>(home->currentDestination());
     for (const char* key : {"5", "6", "7", "8"}) {
@@ -137,7 +145,7 @@ int runProgram(const QUrl& backoffice) {
         std::fprintf(stderr, "the long member is not in the demo data\n");
         return 1;
     }
-    settle();
+    stage("search rows of 5678 shown");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(*longMember, 0)).center());
     auto* detail = screen->findChild<MemberDetailPanel*>();
@@ -147,7 +155,7 @@ int runProgram(const QUrl& backoffice) {
     }
     const int stampRows = screen->findChild<QTableView*>(QStringLiteral("stampTable"))->model()->rowCount();
     const int couponRows = screen->findChild<QTableView*>(QStringLiteral("couponTable"))->model()->rowCount();
-    settle();
+    stage("long member open, coupon tab");
     // Both tabs drawn, as a person looking at the member would see them.
     screen->findChild<QTabBar*>()->setCurrentIndex(0);
     settle();
@@ -160,6 +168,7 @@ int runProgram(const QUrl& backoffice) {
 struct Measured {
     long kib = -1;
     QString window;
+    QList<std::pair<long, QString>> stages;
 };
 
 std::optional<Measured> measure(const QStringList& arguments) {
@@ -176,7 +185,14 @@ std::optional<Measured> measure(const QStringList& arguments) {
         std::fprintf(stderr, "%s printed: %s\n", qPrintable(arguments.join(u' ')), qPrintable(output));
         return std::nullopt;
     }
-    return Measured{match.captured(1).toLong(), match.captured(2)};
+    Measured measured{match.captured(1).toLong(), match.captured(2), {}};
+    const QRegularExpression stageLine(QStringLiteral("^stage (\\d+) (.*)$"),
+                                       QRegularExpression::MultilineOption);
+    for (auto it = stageLine.globalMatch(output); it.hasNext();) {
+        const auto stage = it.next();
+        measured.stages.append({stage.captured(1).toLong(), stage.captured(2)});
+    }
+    return measured;
 }
 
 } // namespace
@@ -208,6 +224,10 @@ int main(int argc, char** argv) {
     std::printf("peak resident size (%s platform), each in a process of its own:\n",
                 qPrintable(QGuiApplication::platformName()));
     std::printf("  %-62s %8.1f MiB\n", "bare Qt Widgets window with one Korean label", bare->kib / 1024.0);
+    for (const auto& [kib, name] : program->stages) {
+        std::printf("  %-62s %8.1f MiB  %.2fx\n", qPrintable(QStringLiteral("stampdesk: ") + name),
+                    kib / 1024.0, static_cast<double>(kib) / static_cast<double>(bare->kib));
+    }
     std::printf("  %-62s %8.1f MiB\n", "stampdesk signed in, long member open (2,000 stamps, 300 coupons)",
                 program->kib / 1024.0);
     std::printf("  window %s; ratio %.2fx (goal: within 1.5x)\n", qPrintable(program->window),
