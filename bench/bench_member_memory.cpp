@@ -18,6 +18,7 @@
 #include "app/screens/member_search_screen.h"
 #include "app/stampdesk_app.h"
 #include "support/backoffice_process.h"
+#include "support/desk_steps.h"
 #include "support/startup_fixture.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
@@ -42,17 +42,7 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int limitMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using DeskSteps::waitUntil;
 
 // Lets every pending layout and paint happen.
 void settle() {
@@ -111,18 +101,13 @@ int runProgram(const QUrl& backoffice) {
         return 1;
     }
     stage("login screen shown");
-    QWidget* login = root->currentScreen();
-    login->findChild<QLineEdit*>(QStringLiteral("idField"))->setText(BackofficeProcess::demoUserId());
-    login->findChild<QLineEdit*>(QStringLiteral("passwordField"))->setText(BackofficeProcess::demoPassword());
-    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("loginButton")), Qt::LeftButton);
-    if (!waitUntil([&] { return qobject_cast<HomeScreen*>(root->currentScreen()) != nullptr; })) {
+    HomeScreen* home = DeskSteps::signInAsDemo(*root);
+    if (!home) {
         std::fprintf(stderr, "sign-in failed\n");
         return 1;
     }
-    auto* home = static_cast<HomeScreen*>(root->currentScreen());
     stage("signed in, home shell");
-    QTest::mouseClick(home->findChild<QWidget*>(QStringLiteral("navDestination1")), Qt::LeftButton);
-    auto* screen = qobject_cast<MemberSearchScreen*>(home->currentDestination());
+    MemberSearchScreen* screen = DeskSteps::openMemberSearch(*home);
     for (const char* key : {"5", "6", "7", "8"}) {
         QTest::mouseClick(
             screen->findChild<QAbstractButton*>(QStringLiteral("keypadKey") + QLatin1String(key)),

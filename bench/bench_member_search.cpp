@@ -17,12 +17,12 @@
 #include "app/screens/member_search_screen.h"
 #include "app/stampdesk_app.h"
 #include "support/backoffice_process.h"
+#include "support/desk_steps.h"
 #include "support/startup_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -35,20 +35,9 @@
 
 namespace {
 
-const QString digits = QStringLiteral("1234");
+using DeskSteps::waitUntil;
 
-// Runs the event loop until `done`, or fails after `limitMs`.
-bool waitUntil(const std::function<bool()>& done, int limitMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+const QString digits = QStringLiteral("1234");
 
 // Notes the first paint of the rows' viewport once the panel shows its results.
 class RowsPainted : public QObject {
@@ -109,21 +98,12 @@ int main(int argc, char** argv) {
     startup.dependencies.httpConfig.receiveTimeout = std::chrono::milliseconds(10000);
     startup.run();
     auto* root = startup.find<StampdeskApp>("stampdeskApp");
-    if (!root || !waitUntil([&] { return qobject_cast<LoginScreen*>(root->currentScreen()) != nullptr; })) {
-        std::fprintf(stderr, "no login screen\n");
-        return 1;
-    }
-    QWidget* login = root->currentScreen();
-    login->findChild<QLineEdit*>(QStringLiteral("idField"))->setText(BackofficeProcess::demoUserId());
-    login->findChild<QLineEdit*>(QStringLiteral("passwordField"))->setText(BackofficeProcess::demoPassword());
-    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("loginButton")), Qt::LeftButton);
-    if (!waitUntil([&] { return qobject_cast<HomeScreen*>(root->currentScreen()) != nullptr; })) {
+    HomeScreen* home = root ? DeskSteps::signInAsDemo(*root) : nullptr;
+    if (!home) {
         std::fprintf(stderr, "sign-in failed\n");
         return 1;
     }
-    auto* home = static_cast<HomeScreen*>(root->currentScreen());
-    QTest::mouseClick(home->findChild<QWidget*>(QStringLiteral("navDestination1")), Qt::LeftButton);
-    auto* screen = qobject_cast<MemberSearchScreen*>(home->currentDestination());
+    MemberSearchScreen* screen = DeskSteps::openMemberSearch(*home);
     auto* panel = screen->findChild<SearchResultsPanel*>();
     auto* list = screen->findChild<QListView*>(QStringLiteral("searchResultsList"));
     auto* searchButton = screen->findChild<QPushButton*>(QStringLiteral("searchButton"));

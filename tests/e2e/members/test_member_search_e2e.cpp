@@ -1,15 +1,14 @@
 #include "app/components/member_detail_panel.h"
 #include "app/components/search_results_panel.h"
 #include "app/screens/home_screen.h"
-#include "app/screens/login_screen.h"
 #include "app/screens/member_search_screen.h"
 #include "app/stampdesk_app.h"
 #include "support/app_fixture.h"
 #include "support/backoffice_process.h"
+#include "support/desk_steps.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTabBar>
@@ -64,17 +63,9 @@ private slots:
         StampdeskApp app(*container);
         app.resize(854, 640);
         app.show();
-        QTRY_VERIFY(qobject_cast<LoginScreen*>(app.currentScreen()));
-        QWidget* login = app.currentScreen();
-        login->findChild<QLineEdit*>(QStringLiteral("idField"))->setText(BackofficeProcess::demoUserId());
-        login->findChild<QLineEdit*>(QStringLiteral("passwordField"))
-            ->setText(BackofficeProcess::demoPassword());
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("loginButton")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(app.currentScreen()), 10000);
-
-        auto* home = static_cast<HomeScreen*>(app.currentScreen());
-        QTest::mouseClick(home->findChild<QWidget*>(QStringLiteral("navDestination1")), Qt::LeftButton);
-        auto* screen = qobject_cast<MemberSearchScreen*>(home->currentDestination());
+        HomeScreen* home = DeskSteps::signInAsDemo(app);
+        QVERIFY(home);
+        MemberSearchScreen* screen = DeskSteps::openMemberSearch(*home);
         QVERIFY(screen);
 
         search(screen, QStringLiteral("1234"));

@@ -77,6 +77,16 @@ class TestMemberService : public QObject {
 
     DiagnosticCapture m_log;
 
+    // No diagnostic line when `start` is empty, else exactly one that begins with it.
+    void expectLog(const QString& start) const {
+        if (start.isEmpty()) {
+            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
+        } else {
+            QCOMPARE(m_log.lines().size(), 1);
+            QVERIFY2(m_log.lines().first().startsWith(start), qPrintable(m_log.lines().first()));
+        }
+    }
+
 private slots:
     void init() { m_log.clear(); }
 
@@ -204,12 +214,7 @@ private slots:
         } else {
             QCOMPARE(started.errorText(), QStringLiteral("Exception: ") + message);
         }
-        if (log.isEmpty()) {
-            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
-        } else {
-            QCOMPARE(m_log.lines().size(), 1);
-            QVERIFY2(m_log.lines().first().startsWith(log), qPrintable(m_log.lines().first()));
-        }
+        expectLog(log);
         QVERIFY(f.refusedTokens.isEmpty());
     }
 
@@ -327,12 +332,7 @@ private slots:
             QVERIFY(call->failedWith<AppException>());
             QCOMPARE(call->errorText(), QStringLiteral("Exception: ") + message);
         }
-        if (log.isEmpty()) {
-            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
-        } else {
-            QCOMPARE(m_log.lines().size(), 1);
-            QVERIFY2(m_log.lines().first().startsWith(log), qPrintable(m_log.lines().first()));
-        }
+        expectLog(log);
         QVERIFY(f.refusedTokens.isEmpty());
     }
 
