@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -162,6 +163,7 @@ void ModalOverlay::open() {
         return;
     }
     m_focusBefore = QApplication::focusWidget();
+    m_opened.start();
     reposition();
     show();
     raise();
@@ -209,9 +211,16 @@ void ModalOverlay::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), backdropColor);
 }
 
+bool ModalOverlay::takesBackdropPresses() const {
+    return m_opened.isValid() &&
+           m_opened.elapsed() >= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
 void ModalOverlay::mousePressEvent(QMouseEvent* event) {
+    // The second press of a double-click (which arrives as a double-click event, delivered here) on
+    // the row that opened the question would otherwise land on the backdrop and dismiss it at once.
     event->accept();
-    if (!m_card->geometry().contains(event->position().toPoint())) {
+    if (!m_card->geometry().contains(event->position().toPoint()) && takesBackdropPresses()) {
         dismiss();
     }
 }

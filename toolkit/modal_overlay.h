@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -18,9 +19,10 @@ class QHBoxLayout;
 // a card with a title, a message, optional content and a row of buttons at the bottom right.
 //
 // It completes once: with the answer of the button pressed, or with nothing (an invalid QVariant)
-// when it is dismissed by a click on the backdrop, by Escape, by dismiss(), or by going away with its
-// window. Keyboard focus stays inside the card while it is open (Tab cycles through the card's
-// controls, Return presses the focused button), and nothing beneath it can be clicked. It hides as it
+// when it is dismissed by a click on the backdrop (except within the double-click interval after it
+// opened: that press is the second half of the double-click that opened it), by Escape, by dismiss(), or by
+// going away with its window. Keyboard focus stays inside the card while it is open (Tab cycles through the
+// card's controls, Return presses the focused button), and nothing beneath it can be clicked. It hides as it
 // completes and deletes itself afterwards.
 //
 //     auto* overlay = new ModalOverlay(window);
@@ -58,6 +60,9 @@ public:
     void complete(const QVariant& answer);
     void dismiss();
     bool isFinished() const { return m_finished; }
+    // Whether a press on the backdrop dismisses it now: once the double-click interval has passed
+    // since it opened.
+    bool takesBackdropPresses() const;
 
     QWidget* card() const { return m_card; }
 
@@ -88,6 +93,7 @@ private:
     QList<QPushButton*> m_buttons;
     QPointer<QWidget> m_focusBefore;
     QMetaObject::Connection m_focusWatch;
+    QElapsedTimer m_opened;
     bool m_finished = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/components/count_card.h"
 
+#include "toolkit/accessible_control.h"
 #include "toolkit/theme.h"
 
 #include <QFontMetricsF>
@@ -26,6 +27,8 @@ CountCard::CountCard(QColor color, QString label, QWidget* parent)
     , m_color(color)
     , m_label(std::move(label))
     , m_labelWidth(QFontMetricsF(labelFont()).horizontalAdvance(m_label)) {
+    // Read as its label and count, not as a nameless pane.
+    AccessibleControl::describe(this, {.role = QAccessible::StaticText});
     setCount(0);
 }
 

@@ -1,6 +1,7 @@
 #include "app/components/digit_display.h"
 
 #include "app/components/desk_colors.h"
+#include "toolkit/accessible_control.h"
 #include "toolkit/theme.h"
 
 #include <QPainter>
@@ -13,6 +14,8 @@ public:
     DigitBox(DigitDisplay::Layout layout, QWidget* parent)
         : QWidget(parent)
         , m_layout(std::move(layout)) {
+        // Read as its digit, not as a nameless pane.
+        AccessibleControl::describe(this, {.role = QAccessible::StaticText});
         setDigit({});
     }
 

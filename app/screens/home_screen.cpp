@@ -141,6 +141,9 @@ void HomeScreen::render() {
         m_body->addWidget(m_destination, 1);
         m_destination->show();
         m_placedIndex = m_state->selectedIndex();
+    } else if (auto* search = qobject_cast<MemberSearchScreen*>(m_destination)) {
+        // The search screen stays; it decides whether the digits the shell holds now are new.
+        search->setInitialDigits(m_state->searchInitialDigits());
     }
     if (m_state->needsHandOverCleanUp()) {
         // Once the search destination has drawn with the digits, they are not handed over again.

@@ -72,6 +72,24 @@ QCoro::Task<void> MemberService::exchange(MemberCall call, nlohmann::ordered_jso
     return exchange<void>(call, std::move(body), std::move(token), {});
 }
 
+QCoro::Task<QList<MemberInfo>> MemberService::searchMember(QString hp, QString token) {
+    nlohmann::ordered_json body;
+    body["hp"] = hp.toStdString();
+    body["mbrSn"] = "";
+    return exchange<QList<MemberInfo>>(
+        MemberCall::searchMember, std::move(body), std::move(token),
+        [](const HttpBody& answer) { return memberInfosFromJson(answer.json); });
+}
+
+QCoro::Task<MemberDetail> MemberService::getMemberDetail(QString hp, QString mbrSn, QString token) {
+    nlohmann::ordered_json body;
+    body["hp"] = hp.toStdString();
+    // Lower-case "s" here, unlike the search request and its rows.
+    body["mbrsn"] = mbrSn.toStdString();
+    return exchange<MemberDetail>(MemberCall::getMemberDetail, std::move(body), std::move(token),
+                                  [](const HttpBody& answer) { return MemberDetail::fromJson(answer.json); });
+}
+
 QCoro::Task<void> MemberService::addTempMember(QString hp, QString token) {
     nlohmann::ordered_json body;
     body["hp"] = hp.toStdString();

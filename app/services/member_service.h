@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/models/coupon_info.h"
+#include "app/models/member_detail.h"
+#include "app/models/member_info.h"
 #include "app/models/stamp_info.h"
 #include "app/services/app_exception.h"
 #include "app/services/failure_procedure.h"
@@ -46,6 +48,10 @@ public:
     MemberService(std::unique_ptr<HttpClient> client, UnauthorizedCallback onUnauthorized,
                   std::shared_ptr<const Clock> clock = nullptr);
 
+    // The members whose number ends in `hp` (four digits), in the server's order.
+    QCoro::Task<QList<MemberInfo>> searchMember(QString hp, QString token);
+    // The detail of the member of a search row: its `cell` as `hp` and its `mbrSn`, unchanged.
+    QCoro::Task<MemberDetail> getMemberDetail(QString hp, QString mbrSn, QString token);
     // Registers a temporary member by the full mobile number (eleven digits, no separators).
     QCoro::Task<void> addTempMember(QString hp, QString token);
 

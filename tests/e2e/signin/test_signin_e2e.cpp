@@ -1,16 +1,13 @@
 #include "app/providers/auth_notifier.h"
-#include "app/screens/home_screen.h"
-#include "app/screens/login_screen.h"
 #include "app/services/auth_service.h"
 #include "app/stampdesk_app.h"
 #include "support/app_fixture.h"
 #include "support/backoffice_process.h"
+#include "support/desk_steps.h"
 #include "support/test_main.h"
 #include "support/wait_for_value.h"
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 // The program against the real development back office, over HTTP on loopback.
 class TestSigninE2e : public QObject {
@@ -51,15 +48,7 @@ private slots:
         StampdeskApp app(*container);
         app.resize(854, 640);
         app.show();
-        QTRY_VERIFY(qobject_cast<LoginScreen*>(app.currentScreen()));
-
-        QWidget* login = app.currentScreen();
-        login->findChild<QLineEdit*>(QStringLiteral("idField"))->setText(BackofficeProcess::demoUserId());
-        login->findChild<QLineEdit*>(QStringLiteral("passwordField"))
-            ->setText(BackofficeProcess::demoPassword());
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("loginButton")), Qt::LeftButton);
-
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(app.currentScreen()), 10000);
+        QVERIFY(DeskSteps::signInAsDemo(app));
         auto* badge = app.currentScreen()->findChild<QLabel*>(QStringLiteral("shopBadgeText"));
         QVERIFY(badge);
         QCOMPARE(badge->text(),

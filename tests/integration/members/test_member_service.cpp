@@ -1,4 +1,6 @@
+#include "app/providers/auth_notifier.h"
 #include "app/services/member_service.h"
+#include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_clock.h"
 #include "support/scripted_server.h"
@@ -86,6 +88,42 @@ template <typename T> void finish(const std::shared_ptr<TaskOutcome<T>>& outcome
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
 }
 
+// Search rows and details in a short text form, so a table row can state what a call gave.
+QString describe(const QList<MemberInfo>& members) {
+    QStringList rows;
+    for (const MemberInfo& member : members) {
+        rows << member.cell + u'/' + member.mbrSn;
+    }
+    return rows.join(u';');
+}
+
+QString describe(const MemberDetail& detail) {
+    return QStringLiteral("%1/%2 stamps %3 coupons %4")
+        .arg(detail.stampCount)
+        .arg(detail.couponCount)
+        .arg(detail.stampLists.size())
+        .arg(detail.couponLists.size());
+}
+
+// The two calls that return data, started the same way, with what they gave in text form.
+struct DataCall {
+    std::function<bool()> done;
+    std::function<QString()> errorText;
+    std::function<QString()> result;
+};
+
+DataCall startDataCall(MemberService& service, const QString& which) {
+    if (which == u"searchMember") {
+        auto call = startTask(service.searchMember(QStringLiteral("1234"), kToken));
+        return {[call] { return call->done; }, [call] { return call->errorText(); },
+                [call] { return call->value ? describe(*call->value) : QString(); }};
+    }
+    auto call =
+        startTask(service.getMemberDetail(QStringLiteral("01012341234"), QStringLiteral("M1"), kToken));
+    return {[call] { return call->done; }, [call] { return call->errorText(); },
+            [call] { return call->value ? describe(*call->value) : QString(); }};
+}
+
 } // namespace
 
 class TestMemberService : public QObject {
@@ -93,8 +131,182 @@ class TestMemberService : public QObject {
 
     DiagnosticCapture m_log;
 
+    // No diagnostic line when `start` is empty, else exactly one that begins with it.
+    void expectLog(const QString& start) const {
+        if (start.isEmpty()) {
+            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
+        } else {
+            QCOMPARE(m_log.lines().size(), 1);
+            QVERIFY2(m_log.lines().first().startsWith(start), qPrintable(m_log.lines().first()));
+        }
+    }
+
 private slots:
     void init() { m_log.clear(); }
+
+    // The bodies byte for byte, members in order: "mbrSn" always empty for the search, the detail's
+    // "mbrsn" with a lower-case s.
+    void dataCallsSendTheirBodiesWithTheBearerToken_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+
+        QTest::newRow("searchMember")
+            << "searchMember"
+            << "/api/Member/SearchMember" << QByteArray(R"({"hp":"1234","mbrSn":""})");
+        QTest::newRow("getMemberDetail")
+            << "getMemberDetail"
+            << "/api/Member/MemberDetailInfo" << QByteArray(R"({"hp":"01012341234","mbrsn":"M1"})");
+    }
+    void dataCallsSendTheirBodiesWithTheBearerToken() {
+        QFETCH(QString, call);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(200, "{}"));
+        MemberServiceFixture f(server.baseUrl());
+        const DataCall started = startDataCall(*f.service, call);
+        QTRY_VERIFY_WITH_TIMEOUT(started.done(), 10000);
+        QCOMPARE(started.errorText(), QString());
+        QCOMPARE(server.requests().size(), 1);
+        const RecordedRequest& request = server.requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path(), path);
+        QCOMPARE(request.body, body);
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + kToken.toUtf8());
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    }
+
+    // What each answer gives: the rows or the detail, or the failure's sentence and the one
+    // diagnostic line it writes. Neither call reads the envelope or logs a refused body.
+    void dataCallOutcomes_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("result");  // the text form of what it gave, when it succeeds
+        QTest::addColumn<QString>("message"); // the failure's sentence; empty when it succeeds
+        QTest::addColumn<QString>("log");     // the start of the one diagnostic line, or empty
+
+        const QString search = QStringLiteral("searchMember");
+        const QString detail = QStringLiteral("getMemberDetail");
+        const QString searchFault = QStringLiteral("회원 검색 중 오류가 발생했습니다.");
+        const QString detailFault = QStringLiteral("회원 상세 조회 중 오류가 발생했습니다.");
+
+        QTest::newRow("search rows in order, 9999 not read")
+            << search
+            << ScriptedReply::json(
+                   200,
+                   R"({"resultCd":"9999","memberInfos":[{"cell":"01012341234","mbrSn":"M1"},{"cell":1}]})")
+            << "01012341234/M1;1/"
+            << ""
+            << "";
+        QTest::newRow("search without memberInfos")
+            << search << ScriptedReply::json(200, R"({"resultCd":"0000"})") << ""
+            << ""
+            << "";
+        QTest::newRow("search rows an object")
+            << search << ScriptedReply::json(200, R"({"memberInfos":{"cell":"1"}})") << "" << searchFault
+            << "MemberService.searchMember error: ";
+        QTest::newRow("search row a text") << search << ScriptedReply::json(200, R"({"memberInfos":["1"]})")
+                                           << "" << searchFault << "MemberService.searchMember error: ";
+        QTest::newRow("search answered as text") << search << ScriptedReply::text(200, "ok") << ""
+                                                 << searchFault << "MemberService.searchMember error: ";
+        QTest::newRow("search empty JSON body") << search << ScriptedReply::json(200, "") << "" << searchFault
+                                                << "MemberService.searchMember error: ";
+        QTest::newRow("search 500, body not logged")
+            << search << ScriptedReply::json(500, R"({"resultMsg":"점검"})") << ""
+            << "서버 오류가 발생했습니다. (500)"
+            << "";
+        QTest::newRow("search stalled") << search << ScriptedReply::stall() << ""
+                                        << "서버 응답 시간이 초과되었습니다."
+                                        << "";
+        QTest::newRow("search closed without an answer") << search << ScriptedReply::close() << ""
+                                                         << "서버 통신 중 오류가 발생했습니다."
+                                                         << "MemberService.searchMember other: ";
+        QTest::newRow("detail counts and lists, 2.9 gives 2")
+            << detail
+            << ScriptedReply::json(
+                   200,
+                   R"({"resultCd":"0001","stampCount":2.9,"couponCount":1,"stampLists":[{},{}],"couponLists":[{}]})")
+            << "2/1 stamps 2 coupons 1"
+            << ""
+            << "";
+        QTest::newRow("detail an empty object")
+            << detail << ScriptedReply::json(200, "{}") << "0/0 stamps 0 coupons 0"
+            << ""
+            << "";
+        QTest::newRow("detail count a text") << detail << ScriptedReply::json(200, R"({"stampCount":"3"})")
+                                             << "" << detailFault << "MemberService.getMemberDetail error: ";
+        QTest::newRow("detail a text under idx")
+            << detail << ScriptedReply::json(200, R"({"stampLists":[{"idx":"1"}]})") << "" << detailFault
+            << "MemberService.getMemberDetail error: ";
+        QTest::newRow("detail a coupon row that is an array")
+            << detail << ScriptedReply::json(200, R"({"couponLists":[[]]})") << "" << detailFault
+            << "MemberService.getMemberDetail error: ";
+        QTest::newRow("detail body an array") << detail << ScriptedReply::json(200, "[]") << "" << detailFault
+                                              << "MemberService.getMemberDetail error: ";
+        QTest::newRow("detail 404") << detail << ScriptedReply::json(404, "{}") << ""
+                                    << "서버 오류가 발생했습니다. (404)"
+                                    << "";
+        QTest::newRow("detail closed without an answer") << detail << ScriptedReply::close() << ""
+                                                         << "서버 통신 중 오류가 발생했습니다."
+                                                         << "MemberService.getMemberDetail other: ";
+    }
+    void dataCallOutcomes() {
+        QFETCH(QString, call);
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, result);
+        QFETCH(QString, message);
+        QFETCH(QString, log);
+        ScriptedServer server;
+        server.enqueue(reply);
+        MemberServiceFixture f(server.baseUrl());
+        const DataCall started = startDataCall(*f.service, call);
+        QTRY_VERIFY_WITH_TIMEOUT(started.done(), 10000);
+        if (message.isEmpty()) {
+            QCOMPARE(started.errorText(), QString());
+            QCOMPARE(started.result(), result);
+        } else {
+            QCOMPARE(started.errorText(), QStringLiteral("Exception: ") + message);
+        }
+        expectLog(log);
+        QVERIFY(f.refusedTokens.isEmpty());
+    }
+
+    // A 401 on either call, through the program's own service: the session ends with the expiry
+    // flag, and the call fails with the expiry sentence.
+    void unauthorizedDataCallSignsOutWithTheExpiryFlag_data() {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("searchMember") << "searchMember";
+        QTest::newRow("getMemberDetail") << "getMemberDetail";
+    }
+    void unauthorizedDataCallSignsOutWithTheExpiryFlag() {
+        QFETCH(QString, call);
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(401, "{}"));
+        AppFixture fixture;
+        const QString token = AppFixture::validToken();
+        fixture.storeSession(token);
+        auto container = fixture.makeContainer(server.baseUrl());
+        AuthNotifier* auth = container->authProvider();
+        QTRY_COMPARE(auth->state().status, AuthStatus::authenticated);
+
+        MemberService& service = *container->memberServiceProvider();
+        std::shared_ptr<TaskOutcome<QList<MemberInfo>>> search;
+        std::shared_ptr<TaskOutcome<MemberDetail>> detail;
+        if (call == u"searchMember") {
+            search = startTask(service.searchMember(QStringLiteral("1234"), token));
+            finish(search);
+        } else {
+            detail = startTask(
+                service.getMemberDetail(QStringLiteral("01012341234"), QStringLiteral("M1"), token));
+            finish(detail);
+        }
+        QCOMPARE(search ? search->errorText() : detail->errorText(),
+                 QStringLiteral("Exception: 로그인이 만료되었습니다. 다시 로그인해주세요."));
+        QTRY_COMPARE(auth->state().status, AuthStatus::unauthenticated);
+        QVERIFY(auth->state().sessionExpired);
+        QCOMPARE(server.requests().first().header("Authorization"), QByteArray("Bearer ") + token.toUtf8());
+    }
 
     void addTempMemberSendsTheNumberWithTheBearerToken() {
         ScriptedServer server;
@@ -174,12 +386,7 @@ private slots:
             QVERIFY(call->failedWith<AppException>());
             QCOMPARE(call->errorText(), QStringLiteral("Exception: ") + message);
         }
-        if (log.isEmpty()) {
-            QVERIFY2(m_log.lines().isEmpty(), qPrintable(m_log.lines().join('\n')));
-        } else {
-            QCOMPARE(m_log.lines().size(), 1);
-            QVERIFY2(m_log.lines().first().startsWith(log), qPrintable(m_log.lines().first()));
-        }
+        expectLog(log);
         QVERIFY(f.refusedTokens.isEmpty());
     }
 

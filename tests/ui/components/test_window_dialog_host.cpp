@@ -73,6 +73,8 @@ private slots:
         } else if (action == "cancel") {
             QTest::mouseClick(w->button("dialogCancelButton"), Qt::LeftButton);
         } else if (action == "backdrop") {
+            // After the double-click interval, as a person would.
+            QTRY_VERIFY(w->overlay()->takesBackdropPresses());
             QTest::mouseClick(w->overlay(), Qt::LeftButton, {}, QPoint(3, 3));
         } else if (action == "escape") {
             QTest::keyClick(w->button("dialogCancelButton"), Qt::Key_Escape);

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleHints>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,10 +134,40 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!outcome->done);
 
+        // As a person would, after the double-click interval.
+        QTRY_VERIFY(overlay->takesBackdropPresses());
         QTest::mouseClick(overlay, Qt::LeftButton, {}, window.beneath->geometry().center());
         QTRY_VERIFY(outcome->done);
         QVERIFY(!outcome->value->isValid());
         QCOMPARE(beneathClicks.count(), 0);
+    }
+
+    // A double-click on whatever opens the question: the first click opens it, and the second press
+    // lands on the backdrop within the double-click interval. It must not dismiss the question just
+    // opened. (QTest's double-click sends no release between the two presses, so two clicks stand in
+    // for it; the second, as a window system would send it, arrives as a double-click event.)
+    void secondPressOfADoubleClickKeepsItOpen() {
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const int interval = hints->mouseDoubleClickInterval();
+        // Long enough that a slow build still presses within it.
+        hints->setMouseDoubleClickInterval(10000);
+        const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+        Window window;
+        ModalOverlay* overlay = question(&window.widget);
+        auto outcome = startTask(askModal(overlay));
+
+        const QPoint backdrop = window.beneath->geometry().center();
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, backdrop);
+        QTest::mouseDClick(overlay, Qt::LeftButton, {}, backdrop);
+        QCoreApplication::processEvents();
+        QVERIFY(!outcome->done);
+        QVERIFY(overlay->isVisible());
+        QVERIFY(!overlay->takesBackdropPresses());
+
+        hints->setMouseDoubleClickInterval(0);
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, backdrop);
+        QTRY_VERIFY(outcome->done);
+        QVERIFY(!outcome->value->isValid());
     }
 
     void escapeDismissesAndReturnPressesTheFocusedButton() {

@@ -1,0 +1,272 @@
+#include "app/screens/member_search_screen_state.h"
+
+#include "app/platform/detached.h"
+#include "app/platform/diagnostics.h"
+#include "app/platform/window_manager.h"
+#include "app/providers/auth_notifier.h"
+#include "app/services/app_exception.h"
+#include "app/services/member_service.h"
+#include "toolkit/after_next_frame.h"
+
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+
+MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberService& members,
+                                                 WindowManager& windowManager,
+                                                 std::shared_ptr<const Clock> clock, DialogHost& dialogs,
+                                                 QObject* parent)
+    : QObject(parent)
+    , m_auth(&auth)
+    , m_members(members)
+    , m_windowManager(windowManager)
+    , m_clock(std::move(clock))
+    , m_dialogs(dialogs) {}
+
+void MemberSearchScreenState::start(std::optional<QString> initialDigits) {
+    afterNextFrame(this, [this] { adjustWindowSize(); });
+    m_initialDigits = initialDigits;
+    applyInitialDigits(initialDigits);
+}
+
+void MemberSearchScreenState::clearSearchOutcome() {
+    m_hasSearched = false;
+    m_searchError.reset();
+    m_searchResults.clear();
+}
+
+void MemberSearchScreenState::onDigitPressed(const QString& digit) {
+    if (m_digits.size() >= digitCount) {
+        return;
+    }
+    m_digits += digit;
+    clearSearchOutcome();
+    emit changed();
+}
+
+void MemberSearchScreenState::onBackspace() {
+    if (m_digits.isEmpty()) {
+        return;
+    }
+    m_digits.chop(1);
+    clearSearchOutcome();
+    emit changed();
+}
+
+void MemberSearchScreenState::onClear() {
+    m_digits.clear();
+    clearSearchOutcome();
+    emit changed();
+}
+
+QCoro::Task<void> MemberSearchScreenState::onSearch() {
+    if (m_digits.size() != digitCount) {
+        co_return;
+    }
+    m_isSearching = true;
+    m_searchError.reset();
+    m_searchResults.clear();
+    emit changed();
+
+    QPointer<MemberSearchScreenState> self(this);
+    const QString digits = m_digits;
+    std::optional<QString> failure;
+    bool searched = true;
+    try {
+        if (!m_auth) {
+            failure = kNoSession;
+            searched = false;
+        } else if (m_auth->isTokenExpired()) {
+            co_await m_auth->checkAndHandleTokenExpiry();
+            failure = kSessionExpired;
+            searched = false;
+        } else if (const std::optional<QString> token = m_auth->state().token; !token) {
+            failure = kNoSession;
+            searched = false;
+        } else {
+            const QList<MemberInfo> rows = co_await m_members.searchMember(digits, *token);
+            if (!self) {
+                co_return;
+            }
+            m_searchResults = rows;
+            m_hasSearched = true;
+            m_isSearching = false;
+            emit changed();
+            co_return;
+        }
+    } catch (const AppException& error) {
+        failure = displayMessage(error);
+    }
+    if (!self) {
+        co_return;
+    }
+    m_searchError = failure;
+    // The session checks leave hasSearched as it was; a failed call counts as a search.
+    if (searched) {
+        m_hasSearched = true;
+    }
+    m_isSearching = false;
+    emit changed();
+}
+
+void MemberSearchScreenState::onMemberTap(const MemberInfo& member) {
+    m_selectedMember = member;
+    m_detailTabIndex = couponTab;
+    expandWindowForDetail();
+    startDetached(fetchMemberDetail(member), QStringLiteral("MemberSearchScreen.fetchMemberDetail"));
+}
+
+void MemberSearchScreenState::onRefresh() {
+    if (m_selectedMember) {
+        startDetached(fetchMemberDetail(*m_selectedMember),
+                      QStringLiteral("MemberSearchScreen.fetchMemberDetail"));
+    }
+}
+
+bool MemberSearchScreenState::isOpen(const MemberInfo& member) const {
+    return m_selectedMember && *m_selectedMember == member;
+}
+
+QCoro::Task<void> MemberSearchScreenState::fetchMemberDetail(MemberInfo member) {
+    m_memberDetail.reset();
+    m_isDetailLoading = true;
+    m_detailError.reset();
+    emit changed();
+
+    QPointer<MemberSearchScreenState> self(this);
+    std::optional<QString> failure;
+    try {
+        if (!m_auth) {
+            failure = kNoSession;
+        } else if (m_auth->isTokenExpired()) {
+            co_await m_auth->checkAndHandleTokenExpiry();
+            failure = kSessionExpired;
+        } else if (const std::optional<QString> token = m_auth->state().token; !token) {
+            failure = kNoSession;
+        } else {
+            MemberDetail detail = co_await m_members.getMemberDetail(member.cell, member.mbrSn, *token);
+            if (self) {
+                self->finishDetail(member, std::move(detail), std::nullopt);
+            }
+            co_return;
+        }
+    } catch (const AppException& error) {
+        failure = displayMessage(error);
+    }
+    if (self) {
+        self->finishDetail(member, std::nullopt, failure);
+    }
+}
+
+void MemberSearchScreenState::finishDetail(const MemberInfo& member, std::optional<MemberDetail> detail,
+                                           std::optional<QString> error) {
+    // An answer for a member that is no longer open (the user went back, or opened another) must not
+    // show under the open member's number.
+    if (!isOpen(member)) {
+        return;
+    }
+    m_memberDetail = std::move(detail);
+    m_detailError = std::move(error);
+    m_isDetailLoading = false;
+    emit changed();
+}
+
+void MemberSearchScreenState::onBackToSearch() {
+    m_selectedMember.reset();
+    m_memberDetail.reset();
+    m_isDetailLoading = false;
+    m_detailError.reset();
+    m_detailTabIndex = stampTab;
+    emit changed();
+    restoreWindowSize();
+}
+
+QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
+    co_return;
+}
+
+QCoro::Task<void> MemberSearchScreenState::onStampCancel(StampInfo) {
+    co_return;
+}
+
+QCoro::Task<void> MemberSearchScreenState::onCouponUse(CouponInfo) {
+    co_return;
+}
+
+QCoro::Task<void> MemberSearchScreenState::onCouponUseCancel(CouponInfo) {
+    co_return;
+}
+
+void MemberSearchScreenState::onInitialDigitsChanged(const std::optional<QString>& initialDigits) {
+    const bool isNew = initialDigits && initialDigits != m_initialDigits;
+    m_initialDigits = initialDigits;
+    if (isNew) {
+        applyInitialDigits(initialDigits);
+    }
+}
+
+void MemberSearchScreenState::applyInitialDigits(const std::optional<QString>& digits) {
+    if (!digits || digits->size() != digitCount) {
+        return;
+    }
+    m_digits = *digits;
+    clearSearchOutcome();
+    m_selectedMember.reset();
+    m_memberDetail.reset();
+    emit changed();
+    // Once the digits are on screen; the zero delay lets the frame's own work finish first.
+    afterNextFrame(this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_keypadPanelKey.isShown || m_keypadPanelKey.isShown()) {
+                startDetached(onSearch(), QStringLiteral("MemberSearchScreen.onSearch"));
+            }
+        });
+    });
+}
+
+void MemberSearchScreenState::sizeWindow(const char* procedure, const std::function<void()>& steps) {
+    try {
+        steps();
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("MemberSearchScreen.%1 error: %2")
+                    .arg(QString::fromLatin1(procedure), QString::fromUtf8(error.what())));
+    }
+}
+
+void MemberSearchScreenState::expandWindowForDetail() {
+    sizeWindow("expandWindowForDetail", [this] {
+        const QSizeF size = m_windowManager.bounds().size();
+        m_windowManager.setMinimumSize(QSizeF(detailWidth, std::max(size.height(), normalMinimumHeight)));
+        if (size.width() < detailWidth) {
+            m_windowManager.setSize(QSizeF(detailWidth, size.height()));
+        }
+    });
+}
+
+void MemberSearchScreenState::restoreWindowSize() {
+    sizeWindow("restoreWindowSize",
+               [this] { m_windowManager.setMinimumSize(QSizeF(normalMinimumWidth, normalMinimumHeight)); });
+}
+
+void MemberSearchScreenState::adjustWindowSize() {
+    if (m_adjusted) {
+        return;
+    }
+    m_adjusted = true;
+    const std::optional<qreal> panel =
+        m_keypadPanelKey.panelHeight ? m_keypadPanelKey.panelHeight() : std::nullopt;
+    const std::optional<qreal> screen =
+        m_keypadPanelKey.screenHeight ? m_keypadPanelKey.screenHeight() : std::nullopt;
+    if (!panel || !screen || *panel <= *screen) {
+        return;
+    }
+    sizeWindow("adjustWindowSize", [this, shortfall = std::ceil(*panel - *screen)] {
+        const QSizeF size = m_windowManager.bounds().size();
+        const qreal height = size.height() + shortfall;
+        m_windowManager.setMinimumSize(QSizeF(normalMinimumWidth, height));
+        if (size.height() < height) {
+            m_windowManager.setSize(QSizeF(size.width(), height));
+        }
+    });
+}

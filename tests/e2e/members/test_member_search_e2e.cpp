@@ -1,0 +1,116 @@
+#include "app/components/member_detail_panel.h"
+#include "app/components/search_results_panel.h"
+#include "app/screens/home_screen.h"
+#include "app/screens/member_search_screen.h"
+#include "app/stampdesk_app.h"
+#include "support/app_fixture.h"
+#include "support/backoffice_process.h"
+#include "support/desk_steps.h"
+#include "support/test_main.h"
+
+#include <QAbstractButton>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+
+// A person's path at the counter against the real development back office: sign in, turn to the
+// search, type a demo ending on the keypad, search, open a member and read its counts and rows.
+class TestMemberSearchE2e : public QObject {
+    Q_OBJECT
+
+    BackofficeProcess m_backoffice;
+
+    static void press(QWidget* screen, const QString& digits) {
+        for (const QChar digit : digits) {
+            QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("keypadKey") + digit),
+                              Qt::LeftButton);
+        }
+    }
+
+    static int rowOf(QListView* list, const QString& cell) {
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (list->model()->index(row, 0).data().toString() == cell) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
+    static void open(QWidget* screen, const QString& cell) {
+        auto* list = screen->findChild<QListView*>(QStringLiteral("searchResultsList"));
+        const int row = rowOf(list, cell);
+        QVERIFY2(row >= 0, qPrintable(cell));
+        list->scrollTo(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+    }
+
+    static void search(QWidget* screen, const QString& digits) {
+        press(screen, digits);
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
+        auto* results = screen->findChild<SearchResultsPanel*>();
+        QTRY_COMPARE_WITH_TIMEOUT(results->view(), SearchResultsPanel::View::results, 10000);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_backoffice.start(), qPrintable(m_backoffice.errorString())); }
+
+    void searchAndOpenDemoMembers() {
+        AppFixture fixture;
+        fixture.clock = std::make_shared<FakeClock>(QDateTime::currentDateTimeUtc());
+        auto container = fixture.makeContainer(m_backoffice.baseUrl());
+        StampdeskApp app(*container);
+        app.resize(854, 640);
+        app.show();
+        HomeScreen* home = DeskSteps::signInAsDemo(app);
+        QVERIFY(home);
+        MemberSearchScreen* screen = DeskSteps::openMemberSearch(*home);
+        QVERIFY(screen);
+
+        search(screen, QStringLiteral("1234"));
+        auto* list = screen->findChild<QListView*>(QStringLiteral("searchResultsList"));
+        QCOMPARE(list->model()->rowCount(), 6);
+        QVERIFY(rowOf(list, QStringLiteral("01098761234")) >= 0);
+
+        // Every row state: 7 usable stamps, cancelled grants, used, lapsed and issue-cancelled coupons.
+        open(screen, QStringLiteral("01012341234"));
+        auto* detail = screen->findChild<MemberDetailPanel*>();
+        QTRY_COMPARE_WITH_TIMEOUT(detail->body(), MemberDetailPanel::Body::tabs, 10000);
+        QCOMPARE(screen->findChild<QWidget*>(QStringLiteral("stampCountCard"))->accessibleName(),
+                 QStringLiteral("사용가능 스탬프 7"));
+        QVERIFY(screen->findChild<QWidget*>(QStringLiteral("couponCountCard"))
+                    ->accessibleName()
+                    .startsWith(QStringLiteral("사용가능 쿠폰 ")));
+        QCOMPARE(screen->findChild<QTabBar*>()->currentIndex(), 1);
+        auto* stamps = screen->findChild<QTableView*>(QStringLiteral("stampTable"))->model();
+        auto* coupons = screen->findChild<QTableView*>(QStringLiteral("couponTable"))->model();
+        QVERIFY(stamps->rowCount() > 0);
+        QStringList cancelFlags;
+        for (int row = 0; row < stamps->rowCount(); ++row) {
+            cancelFlags << stamps->index(row, 3).data().toString();
+        }
+        QVERIFY(cancelFlags.contains(QStringLiteral("Y")) && cancelFlags.contains(QStringLiteral("N")));
+        QStringList labels;
+        for (int row = 0; row < coupons->rowCount(); ++row) {
+            labels << coupons->index(row, 3).data().toString();
+        }
+        for (const char* label : {"사용가능", "사용완료", "기한만료", "발급취소"}) {
+            QVERIFY2(labels.contains(QString::fromUtf8(label)), label);
+        }
+
+        // Back, and the long member of the other demo ending.
+        QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("backButton")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("keypadKeyClear")),
+                          Qt::LeftButton);
+        search(screen, QStringLiteral("5678"));
+        QCOMPARE(list->model()->rowCount(), 4);
+        open(screen, QStringLiteral("01077775678"));
+        QTRY_COMPARE_WITH_TIMEOUT(detail->body(), MemberDetailPanel::Body::tabs, 10000);
+        QCOMPARE(stamps->rowCount(), 2000);
+        QCOMPARE(coupons->rowCount(), 300);
+    }
+};
+
+STAMPDESK_APP_TEST_MAIN(TestMemberSearchE2e)
+#include "test_member_search_e2e.moc"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+class HomeScreen;
+class MemberSearchScreen;
+class StampdeskApp;
+
+// What a person does at the counter, step by step, for end-to-end tests and benchmarks that drive the
+// whole program against the development back office.
+namespace DeskSteps {
+
+// Runs the event loop until `done`; false when `limit` passed first.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Waits for the login screen in `app`, types the demo account and presses "로그인"; the home shell
+// once it shows, or nullptr.
+HomeScreen* signInAsDemo(StampdeskApp& app);
+
+// Turns to "회원검색" on the rail; the search screen, or nullptr.
+MemberSearchScreen* openMemberSearch(HomeScreen& home);
+
+} // namespace DeskSteps
