@@ -2,6 +2,7 @@
 #include "app/screens/home_screen.h"
 #include "app/screens/member_registration_screen.h"
 #include "app/screens/member_search_screen.h"
+#include "app/screens/member_search_screen_state.h"
 #include "app/stampdesk_app.h"
 #include "support/app_fixture.h"
 #include "support/backoffice_process.h"
@@ -62,7 +63,14 @@ private slots:
         QVERIFY(app.snackBars()->isShowing());
         auto* search = qobject_cast<MemberSearchScreen*>(home->currentDestination());
         QVERIFY(search);
-        QCOMPARE(search->initialDigits(), std::optional<QString>("8642"));
+        // The search runs at once for the last four digits and finds the new member.
+        QCOMPARE(search->state()->digits(), QStringLiteral("8642"));
+        QTRY_VERIFY_WITH_TIMEOUT(search->state()->hasSearched(), 10000);
+        QStringList cells;
+        for (const MemberInfo& member : search->state()->searchResults()) {
+            cells << member.cell;
+        }
+        QVERIFY2(cells.contains(phone), qPrintable(cells.join(QStringLiteral(", "))));
 
         // The back office holds the member now: the same number again is refused as a member.
         QTest::mouseClick(home->findChild<QAbstractButton*>(QStringLiteral("navDestination2")),

@@ -135,6 +135,8 @@ private slots:
         if (action == "cancel") {
             QTest::mouseClick(w.button("dialogCancelButton"), Qt::LeftButton);
         } else if (action == "backdrop") {
+            // A press right after opening would be the second half of a double-click.
+            QTRY_VERIFY(w.overlay()->takesBackdropPresses());
             QTest::mouseClick(w.overlay(), Qt::LeftButton, {}, QPoint(5, 5));
         } else if (action == "escape") {
             QTest::keyClick(wheel, Qt::Key_Escape);

@@ -6,6 +6,7 @@
 #include "app/screens/home_screen_state.h"
 #include "app/screens/member_registration_screen.h"
 #include "app/screens/member_search_screen.h"
+#include "app/screens/member_search_screen_state.h"
 #include "support/app_fixture.h"
 #include "support/scripted_dialog_host.h"
 #include "support/scripted_server.h"
@@ -208,7 +209,8 @@ private slots:
                           Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MemberSearchScreen*>(home.currentDestination()), 5000);
         auto* search = qobject_cast<MemberSearchScreen*>(home.currentDestination());
-        QCOMPARE(search->initialDigits(), std::optional<QString>("5678"));
+        // The shell may already have taken its hand-over back; the digits stay entered on the search.
+        QCOMPARE(search->state()->digits(), QStringLiteral("5678"));
         QCOMPARE(f.dialogs.snackBars, QStringList{QStringLiteral("회원이 등록되었습니다.")});
         QTRY_VERIFY(registration.isNull());
     }
