@@ -7,6 +7,7 @@
 #include "app/screens/home_screen_state.h"
 #include "app/screens/member_registration_screen.h"
 #include "app/screens/member_search_screen.h"
+#include "app/screens/screen_presence.h"
 #include "toolkit/accessible_control.h"
 #include "toolkit/after_next_frame.h"
 #include "toolkit/icons.h"
@@ -127,8 +128,10 @@ void HomeScreen::render() {
     m_rail->setSelectedIndex(m_state->selectedIndex());
     if (m_placedIndex != m_state->selectedIndex()) {
         // The old destination may be the sender of what led here (a registration callback):
-        // let it finish before it goes.
+        // let it finish before it goes, but count it as gone from now on, so an answer handled
+        // before the deletion shows nothing and calls nobody back.
         if (m_destination) {
+            ScreenPresence::letGo(m_destination);
             m_body->removeWidget(m_destination);
             m_destination->hide();
             m_destination->deleteLater();

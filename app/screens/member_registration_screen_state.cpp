@@ -2,6 +2,7 @@
 
 #include "app/components/dialog_host.h"
 #include "app/providers/auth_notifier.h"
+#include "app/screens/screen_presence.h"
 #include "app/services/app_exception.h"
 #include "app/services/member_service.h"
 
@@ -71,7 +72,7 @@ QCoro::Task<void> MemberRegistrationScreenState::onRegister() {
     std::exception_ptr unhandled;
     try {
         co_await m_members.addTempMember(phone, *token);
-        if (!self) {
+        if (!ScreenPresence::isInPlace(self)) {
             co_return;
         }
         m_dialogs.showSnackBar(kRegistered);
@@ -79,7 +80,7 @@ QCoro::Task<void> MemberRegistrationScreenState::onRegister() {
             m_onRegistered(phone);
         }
     } catch (const AppException& error) {
-        if (!self) {
+        if (!ScreenPresence::isInPlace(self)) {
             co_return;
         }
         m_dialogs.showSnackBar(displayMessage(error));
@@ -87,7 +88,7 @@ QCoro::Task<void> MemberRegistrationScreenState::onRegister() {
         unhandled = std::current_exception();
     }
     // The shell may have let this screen go in onRegistered.
-    if (self) {
+    if (ScreenPresence::isInPlace(self)) {
         setLoading(false);
     }
     if (unhandled) {

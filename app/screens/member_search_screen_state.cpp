@@ -1,9 +1,11 @@
 #include "app/screens/member_search_screen_state.h"
 
+#include "app/components/dialog_host.h"
 #include "app/platform/detached.h"
 #include "app/platform/diagnostics.h"
 #include "app/platform/window_manager.h"
 #include "app/providers/auth_notifier.h"
+#include "app/screens/screen_presence.h"
 #include "app/services/app_exception.h"
 #include "app/services/member_service.h"
 #include "toolkit/after_next_frame.h"
@@ -86,7 +88,7 @@ QCoro::Task<void> MemberSearchScreenState::onSearch() {
             searched = false;
         } else {
             const QList<MemberInfo> rows = co_await m_members.searchMember(digits, *token);
-            if (!self) {
+            if (!ScreenPresence::isInPlace(self)) {
                 co_return;
             }
             m_searchResults = rows;
@@ -98,7 +100,7 @@ QCoro::Task<void> MemberSearchScreenState::onSearch() {
     } catch (const AppException& error) {
         failure = displayMessage(error);
     }
-    if (!self) {
+    if (!ScreenPresence::isInPlace(self)) {
         co_return;
     }
     m_searchError = failure;
@@ -129,9 +131,20 @@ bool MemberSearchScreenState::isOpen(const MemberInfo& member) const {
 }
 
 QCoro::Task<void> MemberSearchScreenState::fetchMemberDetail(MemberInfo member) {
+    return loadMemberDetail(std::move(member), std::nullopt);
+}
+
+QCoro::Task<void> MemberSearchScreenState::fetchMemberDetailWithTab(MemberInfo member, int tabIndex) {
+    return loadMemberDetail(std::move(member), tabIndex);
+}
+
+QCoro::Task<void> MemberSearchScreenState::loadMemberDetail(MemberInfo member, std::optional<int> tabIndex) {
     m_memberDetail.reset();
     m_isDetailLoading = true;
     m_detailError.reset();
+    if (tabIndex) {
+        m_detailTabIndex = *tabIndex;
+    }
     emit changed();
 
     QPointer<MemberSearchScreenState> self(this);
@@ -146,7 +159,7 @@ QCoro::Task<void> MemberSearchScreenState::fetchMemberDetail(MemberInfo member) 
             failure = kNoSession;
         } else {
             MemberDetail detail = co_await m_members.getMemberDetail(member.cell, member.mbrSn, *token);
-            if (self) {
+            if (ScreenPresence::isInPlace(self)) {
                 self->finishDetail(member, std::move(detail), std::nullopt);
             }
             co_return;
@@ -154,7 +167,7 @@ QCoro::Task<void> MemberSearchScreenState::fetchMemberDetail(MemberInfo member) 
     } catch (const AppException& error) {
         failure = displayMessage(error);
     }
-    if (self) {
+    if (ScreenPresence::isInPlace(self)) {
         self->finishDetail(member, std::nullopt, failure);
     }
 }
@@ -182,20 +195,133 @@ void MemberSearchScreenState::onBackToSearch() {
     restoreWindowSize();
 }
 
+QCoro::Task<std::optional<MemberSearchScreenState::ActionSession>>
+MemberSearchScreenState::checkActionSession(bool needsShopCode) {
+    QPointer<MemberSearchScreenState> self(this);
+    if (m_auth && m_auth->isTokenExpired()) {
+        co_await m_auth->checkAndHandleTokenExpiry();
+        if (ScreenPresence::isInPlace(self)) {
+            m_dialogs.showSnackBar(kSessionExpired);
+        }
+        co_return std::nullopt;
+    }
+    const std::optional<QString> token = m_auth ? m_auth->state().token : std::nullopt;
+    const std::optional<QString> shopcd = m_auth ? m_auth->state().shopcd : std::nullopt;
+    if (!token || (needsShopCode && !shopcd)) {
+        m_dialogs.showSnackBar(kNoSession);
+        co_return std::nullopt;
+    }
+    co_return ActionSession{.token = *token, .shopcd = needsShopCode ? *shopcd : QString()};
+}
+
 QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
-    co_return;
+    QPointer<MemberSearchScreenState> self(this);
+    const std::optional<int> count = co_await m_dialogs.chooseStampCount();
+    if (!ScreenPresence::isInPlace(self) || !count || !m_selectedMember) {
+        co_return;
+    }
+    const std::optional<ActionSession> session = co_await checkActionSession(true);
+    if (!session || !ScreenPresence::isInPlace(self) || !m_selectedMember) {
+        co_return;
+    }
+    const QString cell = m_selectedMember->cell;
+    m_isStampEarning = true;
+    emit changed();
+
+    std::optional<QString> failure;
+    std::exception_ptr unhandled;
+    try {
+        co_await m_members.saveStamp(*count, cell, session->shopcd, session->token);
+    } catch (const AppException& error) {
+        failure = displayMessage(error);
+    } catch (...) {
+        unhandled = std::current_exception();
+    }
+    if (ScreenPresence::isInPlace(self)) {
+        if (!unhandled) {
+            m_dialogs.showSnackBar(failure.value_or(kStampEarned));
+            // A refused grant changed nothing: the panel keeps the detail it shows.
+            if (!failure && m_selectedMember) {
+                startDetached(fetchMemberDetail(*m_selectedMember),
+                              QStringLiteral("MemberSearchScreen.fetchMemberDetail"));
+            }
+        }
+        // Whatever happened, the earn button is usable again.
+        m_isStampEarning = false;
+        emit changed();
+    }
+    if (unhandled) {
+        std::rethrow_exception(unhandled);
+    }
 }
 
-QCoro::Task<void> MemberSearchScreenState::onStampCancel(StampInfo) {
-    co_return;
+QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
+    if (!m_selectedMember) {
+        co_return;
+    }
+    QPointer<MemberSearchScreenState> self(this);
+    const std::optional<ActionSession> session = co_await checkActionSession(action.needsShopCode);
+    if (!session || !ScreenPresence::isInPlace(self) || !m_selectedMember) {
+        co_return;
+    }
+    // The tabs give way to the loading view until the member has been fetched again, so no second
+    // row action can start meanwhile.
+    m_isDetailLoading = true;
+    m_memberDetail.reset();
+    m_detailTabIndex = action.tab;
+    emit changed();
+
+    std::optional<QString> failure;
+    try {
+        co_await action.call(*m_selectedMember, *session);
+    } catch (const AppException& error) {
+        failure = displayMessage(error);
+    }
+    if (!ScreenPresence::isInPlace(self)) {
+        co_return;
+    }
+    m_dialogs.showSnackBar(failure.value_or(action.successText));
+    // After a failure too: the panel leaves its loading view for the member's current state. The
+    // member open now, which need not be the one the call was for; none when the user went back.
+    if (m_selectedMember) {
+        startDetached(fetchMemberDetailWithTab(*m_selectedMember, action.tab),
+                      QStringLiteral("MemberSearchScreen.fetchMemberDetailWithTab"));
+    }
 }
 
-QCoro::Task<void> MemberSearchScreenState::onCouponUse(CouponInfo) {
-    co_return;
+QCoro::Task<void> MemberSearchScreenState::onStampCancel(StampInfo stamp) {
+    return runRowAction({
+        .tab = stampTab,
+        .needsShopCode = false,
+        .successText = kStampCancelled,
+        .call = [&members = m_members,
+                 stamp](const MemberInfo&,
+                        const ActionSession& session) { return members.cancelStamp(stamp, session.token); },
+    });
 }
 
-QCoro::Task<void> MemberSearchScreenState::onCouponUseCancel(CouponInfo) {
-    co_return;
+QCoro::Task<void> MemberSearchScreenState::onCouponUse(CouponInfo coupon) {
+    return runRowAction({
+        .tab = couponTab,
+        .needsShopCode = true,
+        .successText = kCouponUsed,
+        .call =
+            [&members = m_members, coupon](const MemberInfo& member, const ActionSession& session) {
+                return members.useCoupon(coupon, member.cell, session.shopcd, session.token);
+            },
+    });
+}
+
+QCoro::Task<void> MemberSearchScreenState::onCouponUseCancel(CouponInfo coupon) {
+    return runRowAction({
+        .tab = couponTab,
+        .needsShopCode = false,
+        .successText = kCouponUseCancelled,
+        .call =
+            [&members = m_members, coupon](const MemberInfo&, const ActionSession& session) {
+                return members.cancelCouponUse(coupon, session.token);
+            },
+    });
 }
 
 void MemberSearchScreenState::onInitialDigitsChanged(const std::optional<QString>& initialDigits) {

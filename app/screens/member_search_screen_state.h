@@ -31,6 +31,10 @@ public:
     static inline const QString kSessionExpired =
         QStringLiteral("로그인이 만료되었습니다. 다시 로그인해주세요.");
     static inline const QString kNoSession = QStringLiteral("로그인 정보가 없습니다. 다시 로그인해주세요.");
+    static inline const QString kStampEarned = QStringLiteral("스탬프가 적립되었습니다.");
+    static inline const QString kStampCancelled = QStringLiteral("스탬프가 취소되었습니다.");
+    static inline const QString kCouponUsed = QStringLiteral("쿠폰이 사용되었습니다.");
+    static inline const QString kCouponUseCancelled = QStringLiteral("쿠폰 사용이 취소되었습니다.");
 
     static constexpr int digitCount = 4;
     static constexpr qreal normalMinimumWidth = 534;
@@ -88,11 +92,17 @@ public:
     QCoro::Task<void> fetchMemberDetail(MemberInfo member);
     void onBackToSearch();
 
-    // The stamp and coupon actions of the detail view.
+    // The stamp and coupon actions of the detail view. Each checks the session, marks the screen busy,
+    // makes its one call, reports the outcome in a snack bar and shows the member again: a grant keeps
+    // the tab (and fetches nothing after a failure), a stamp cancellation reopens the stamp tab, a
+    // redemption and its cancellation the coupon tab (after a failure too). The refetch is for the
+    // member open when the answer arrives, if any.
     QCoro::Task<void> onStampEarn();
     QCoro::Task<void> onStampCancel(StampInfo stamp);
     QCoro::Task<void> onCouponUse(CouponInfo coupon);
     QCoro::Task<void> onCouponUseCancel(CouponInfo coupon);
+    // fetchMemberDetail, on `tabIndex`: the tabs appear anew on it once the detail is in.
+    QCoro::Task<void> fetchMemberDetailWithTab(MemberInfo member, int tabIndex);
 
     // The screen was rebuilt with these digits: searched when they are new.
     void onInitialDigitsChanged(const std::optional<QString>& initialDigits);
@@ -106,6 +116,25 @@ signals:
     void changed();
 
 private:
+    // What the session gives an action, read when it is checked.
+    struct ActionSession {
+        QString token;
+        QString shopcd; // empty unless the action needs it
+    };
+    // One row action: the tab it reopens, whether it needs a shop code, its success text, and its call
+    // for the open member.
+    struct RowAction {
+        int tab;
+        bool needsShopCode;
+        QString successText;
+        std::function<QCoro::Task<void>(const MemberInfo& member, const ActionSession& session)> call;
+    };
+
+    // The session as an action finds it now: its values, or nothing once the reason has been shown
+    // (the expired session is ended first).
+    QCoro::Task<std::optional<ActionSession>> checkActionSession(bool needsShopCode);
+    QCoro::Task<void> runRowAction(RowAction action);
+    QCoro::Task<void> loadMemberDetail(MemberInfo member, std::optional<int> tabIndex);
     void clearSearchOutcome();
     bool isOpen(const MemberInfo& member) const;
     void finishDetail(const MemberInfo& member, std::optional<MemberDetail> detail,

@@ -17,11 +17,14 @@ struct AppFixture {
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
 
+    // `runningClock` in place of the standing one, for a run against a real server (order numbers wait
+    // for the clock's next second).
     std::unique_ptr<ProviderContainer>
-    makeContainer(QUrl baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"))) {
+    makeContainer(QUrl baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9")),
+                  std::shared_ptr<const Clock> runningClock = nullptr) {
         ProviderOverrides overrides;
         overrides.store = store;
-        overrides.clock = clock;
+        overrides.clock = runningClock ? std::move(runningClock) : clock;
         HttpClientConfig config = HttpClientConfig::defaults();
         config.baseUrl = baseUrl;
         // Short limits keep a stalled answer from holding a test up; the defaults are tested

@@ -1,14 +1,18 @@
 #include "support/desk_steps.h"
 
+#include "app/components/member_detail_panel.h"
+#include "app/components/search_results_panel.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/login_screen.h"
 #include "app/screens/member_search_screen.h"
 #include "app/stampdesk_app.h"
 #include "support/backoffice_process.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +47,32 @@ HomeScreen* signInAsDemo(StampdeskApp& app) {
 MemberSearchScreen* openMemberSearch(HomeScreen& home) {
     QTest::mouseClick(home.findChild<QWidget*>(QStringLiteral("navDestination1")), Qt::LeftButton);
     return qobject_cast<MemberSearchScreen*>(home.currentDestination());
+}
+
+bool searchFor(MemberSearchScreen& screen, const QString& digits) {
+    QTest::mouseClick(screen.findChild<QAbstractButton*>(QStringLiteral("keypadKeyClear")), Qt::LeftButton);
+    for (const QChar digit : digits) {
+        QTest::mouseClick(screen.findChild<QAbstractButton*>(QStringLiteral("keypadKey") + digit),
+                          Qt::LeftButton);
+    }
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
+    auto* results = screen.findChild<SearchResultsPanel*>();
+    return waitUntil([results] { return results->view() == SearchResultsPanel::View::results; });
+}
+
+bool openMember(MemberSearchScreen& screen, const QString& cell) {
+    auto* list = screen.findChild<QListView*>(QStringLiteral("searchResultsList"));
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (index.data().toString() != cell) {
+            continue;
+        }
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        auto* detail = screen.findChild<MemberDetailPanel*>();
+        return waitUntil([detail] { return detail->body() == MemberDetailPanel::Body::tabs; });
+    }
+    return false;
 }
 
 } // namespace DeskSteps

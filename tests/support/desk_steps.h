@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <chrono>
 #include <functional>
 
@@ -20,5 +22,11 @@ HomeScreen* signInAsDemo(StampdeskApp& app);
 
 // Turns to "회원검색" on the rail; the search screen, or nullptr.
 MemberSearchScreen* openMemberSearch(HomeScreen& home);
+
+// Clears the digits, types `digits` on the keypad and presses "검색"; true once the rows are listed.
+bool searchFor(MemberSearchScreen& screen, const QString& digits);
+
+// Clicks the row of the number `cell` in the results; true once the member's tabs show.
+bool openMember(MemberSearchScreen& screen, const QString& cell);
 
 } // namespace DeskSteps

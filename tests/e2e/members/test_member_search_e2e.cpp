@@ -21,13 +21,6 @@ class TestMemberSearchE2e : public QObject {
 
     BackofficeProcess m_backoffice;
 
-    static void press(QWidget* screen, const QString& digits) {
-        for (const QChar digit : digits) {
-            QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("keypadKey") + digit),
-                              Qt::LeftButton);
-        }
-    }
-
     static int rowOf(QListView* list, const QString& cell) {
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             if (list->model()->index(row, 0).data().toString() == cell) {
@@ -35,22 +28,6 @@ class TestMemberSearchE2e : public QObject {
             }
         }
         return -1;
-    }
-
-    static void open(QWidget* screen, const QString& cell) {
-        auto* list = screen->findChild<QListView*>(QStringLiteral("searchResultsList"));
-        const int row = rowOf(list, cell);
-        QVERIFY2(row >= 0, qPrintable(cell));
-        list->scrollTo(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(row, 0)).center());
-    }
-
-    static void search(QWidget* screen, const QString& digits) {
-        press(screen, digits);
-        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
-        auto* results = screen->findChild<SearchResultsPanel*>();
-        QTRY_COMPARE_WITH_TIMEOUT(results->view(), SearchResultsPanel::View::results, 10000);
     }
 
 private slots:
@@ -68,15 +45,13 @@ private slots:
         MemberSearchScreen* screen = DeskSteps::openMemberSearch(*home);
         QVERIFY(screen);
 
-        search(screen, QStringLiteral("1234"));
+        QVERIFY(DeskSteps::searchFor(*screen, QStringLiteral("1234")));
         auto* list = screen->findChild<QListView*>(QStringLiteral("searchResultsList"));
         QCOMPARE(list->model()->rowCount(), 6);
         QVERIFY(rowOf(list, QStringLiteral("01098761234")) >= 0);
 
         // Every row state: 7 usable stamps, cancelled grants, used, lapsed and issue-cancelled coupons.
-        open(screen, QStringLiteral("01012341234"));
-        auto* detail = screen->findChild<MemberDetailPanel*>();
-        QTRY_COMPARE_WITH_TIMEOUT(detail->body(), MemberDetailPanel::Body::tabs, 10000);
+        QVERIFY(DeskSteps::openMember(*screen, QStringLiteral("01012341234")));
         QCOMPARE(screen->findChild<QWidget*>(QStringLiteral("stampCountCard"))->accessibleName(),
                  QStringLiteral("사용가능 스탬프 7"));
         QVERIFY(screen->findChild<QWidget*>(QStringLiteral("couponCountCard"))
@@ -101,12 +76,9 @@ private slots:
 
         // Back, and the long member of the other demo ending.
         QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("backButton")), Qt::LeftButton);
-        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("keypadKeyClear")),
-                          Qt::LeftButton);
-        search(screen, QStringLiteral("5678"));
+        QVERIFY(DeskSteps::searchFor(*screen, QStringLiteral("5678")));
         QCOMPARE(list->model()->rowCount(), 4);
-        open(screen, QStringLiteral("01077775678"));
-        QTRY_COMPARE_WITH_TIMEOUT(detail->body(), MemberDetailPanel::Body::tabs, 10000);
+        QVERIFY(DeskSteps::openMember(*screen, QStringLiteral("01077775678")));
         QCOMPARE(stamps->rowCount(), 2000);
         QCOMPARE(coupons->rowCount(), 300);
     }

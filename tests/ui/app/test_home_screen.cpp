@@ -3,13 +3,18 @@
 #include "app/screens/dashboard_screen.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/home_screen_state.h"
+#include "app/screens/member_registration_screen.h"
 #include "app/screens/member_search_screen.h"
+#include "app/screens/member_search_screen_state.h"
 #include "support/app_fixture.h"
 #include "support/scripted_dialog_host.h"
+#include "support/scripted_server.h"
+#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -191,6 +196,68 @@ private slots:
         QTest::mouseClick(search, Qt::LeftButton);
         QVERIFY(qobject_cast<MemberSearchScreen*>(home.currentDestination()));
         QTRY_VERIFY(first.isNull()); // a new screen, the old one is gone
+    }
+
+    // The shell deletes the destination it leaves only later, but counts it as gone at once: an answer
+    // handled in between shows nothing, hands nothing over and fetches nothing.
+    void answersForADestinationLeftBehindDoNothing_data() {
+        QTest::addColumn<int>("destination");
+
+        QTest::newRow("registration") << int(HomeScreenState::memberRegistration);
+        QTest::newRow("stamp cancellation") << int(HomeScreenState::memberSearch);
+    }
+    void answersForADestinationLeftBehindDoNothing() {
+        QFETCH(int, destination);
+        ScriptedServer server;
+        AppFixture fixture;
+        fixture.storeSession(AppFixture::validToken());
+        auto container = fixture.makeContainer(server.baseUrl());
+        QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated);
+        ScriptedDialogHost dialogs;
+        HomeScreen home(screenServices(*container, dialogs));
+        home.show();
+        home.state()->select(destination);
+
+        const QByteArray accepted = R"({"resultCd":"0000","resultMsg":"정상 처리되었습니다."})";
+        std::shared_ptr<TaskOutcome<void>> outcome;
+        if (auto* registration = qobject_cast<MemberRegistrationScreen*>(home.currentDestination())) {
+            for (const QChar digit : QStringLiteral("01012345678")) {
+                registration->state()->onDigitPressed(QString(digit));
+            }
+            server.enqueue(ScriptedReply::json(200, accepted).heldUntilReleased());
+            outcome = startTask(registration->state()->onRegister());
+        } else {
+            MemberSearchScreenState* search =
+                qobject_cast<MemberSearchScreen*>(home.currentDestination())->state();
+            const QByteArray detail = R"({"stampCount":2,"couponCount":0,"stampLists":[],"couponLists":[]})";
+            server.enqueue(ScriptedReply::json(200, detail));
+            search->onMemberTap({QStringLiteral("01012345678"), QStringLiteral("M1")});
+            QTRY_VERIFY(search->memberDetail());
+            server.enqueue(ScriptedReply::json(200, accepted).heldUntilReleased());
+            server.enqueue(ScriptedReply::json(200, detail));
+            StampInfo grant;
+            grant.ordNo = QStringLiteral("O1");
+            outcome = startTask(search->onStampCancel(grant));
+        }
+        QTRY_COMPARE(server.heldReplies(), 1);
+        const qsizetype requests = server.requests().size();
+        QPointer<QWidget> leftBehind = home.currentDestination();
+
+        home.state()->select(HomeScreenState::dashboard);
+        server.releaseHeld();
+        // Events only, without the deferred deletions that QTest's waiting runs: the answer is handled
+        // while the destination left behind still exists.
+        QDeadlineTimer deadline(5000);
+        while (!outcome->done && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        QVERIFY(outcome->done);
+        QVERIFY(leftBehind);
+        QVERIFY(dialogs.snackBars.isEmpty());
+        QCOMPARE(home.state()->selectedIndex(), int(HomeScreenState::dashboard));
+        QVERIFY(qobject_cast<DashboardScreen*>(home.currentDestination()));
+        QTRY_VERIFY(!leftBehind);
+        QCOMPARE(server.requests().size(), requests);
     }
 
     // After a registration the search destination gets the number's last four digits, once.

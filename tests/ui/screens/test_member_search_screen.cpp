@@ -337,11 +337,20 @@ private slots:
         f.clickTableRow("stampTable", 0);
         QCOMPARE(f.overlayText("modalTitle"), QStringLiteral("스탬프 취소"));
         QCOMPARE(f.overlayText("modalMessage"), QStringLiteral("ST1 스탬프를 취소하시겠습니까?"));
+        // "확인" cancels the grant: the tabs give way to the loading view, the outcome shows in
+        // the window's snack bar, and the tabs come back on the stamp tab (the screen's tab was the
+        // coupon tab until then).
+        f.server.enqueue(ScriptedReply::json(200, R"({"resultCd":"0000"})").heldUntilReleased());
+        f.server.enqueue(ScriptedReply::json(200, detailOfA));
         QTest::mouseClick(f.overlay()->findChild<QPushButton*>(QStringLiteral("dialogConfirmButton")),
                           Qt::LeftButton);
-        QTRY_VERIFY(!f.overlay());
-        // The detail stays as it was: what a confirmed row starts belongs to the actions.
-        QCOMPARE(f.detail()->body(), MemberDetailPanel::Body::tabs);
+        QTRY_COMPARE(f.detail()->body(), MemberDetailPanel::Body::loading);
+        QTRY_COMPARE(f.server.heldReplies(), 1);
+        QCOMPARE(f.server.lastBody(), QByteArray(R"({"order_no":"O1","conf_no":""})"));
+        f.server.releaseHeld();
+        QTRY_COMPARE(f.snackBars->currentMessage(), QStringLiteral("스탬프가 취소되었습니다."));
+        QTRY_COMPARE(f.detail()->body(), MemberDetailPanel::Body::tabs);
+        QCOMPARE(f.find<QTabBar>(QStringLiteral("qt_tabwidget_tabbar"))->currentIndex(), 0);
     }
 
     // A double-click on a row opens the confirmation with its first click; its second press, on the

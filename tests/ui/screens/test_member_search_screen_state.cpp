@@ -7,6 +7,7 @@
 #include "support/fake_window_manager.h"
 #include "support/scripted_dialog_host.h"
 #include "support/scripted_server.h"
+#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QSignalSpy>
@@ -27,6 +28,53 @@ QByteArray detailBody(int stampCount, int couponCount) {
         .arg(stampCount)
         .arg(couponCount)
         .toUtf8();
+}
+
+// A signed-in session whose token names no shop.
+QString tokenWithoutShop() {
+    return TestTokens::fromPayload({{"userid", "staff01"},
+                                    {"shopnm", "강남점"},
+                                    {TestTokens::kExpirationClaim, "2026-03-01T10:00:00Z"}});
+}
+
+StampInfo stampOf(const QString& stpConfNo, const QString& ordNo) {
+    StampInfo stamp;
+    stamp.stpConfNo = stpConfNo;
+    stamp.ordNo = ordNo;
+    stamp.reqStp = 2;
+    stamp.cnclYn = QStringLiteral("N");
+    return stamp;
+}
+
+CouponInfo couponOf(const QString& cpnNo, const QString& cpnStat, const QString& confNo) {
+    CouponInfo coupon;
+    coupon.cpnNo = cpnNo;
+    coupon.cpnStat = cpnStat;
+    coupon.cpnNm = QStringLiteral("아메리카노 무료 쿠폰");
+    coupon.confNo = confNo;
+    return coupon;
+}
+
+const StampInfo activeGrant = stampOf(QStringLiteral("ST1"), QStringLiteral("O1"));
+const CouponInfo usableCoupon = couponOf(QStringLiteral("CP1"), QStringLiteral("IF"), QString());
+const CouponInfo usedCoupon = couponOf(QStringLiteral("CP2"), QStringLiteral("UF"), QStringLiteral("CF2"));
+
+const QByteArray accepted = R"({"resultCd":"0000","resultMsg":"정상 처리되었습니다."})";
+const QByteArray refused = R"({"resultCd":"1102","resultMsg":"로그인한 매장에서만 처리할 수 있습니다."})";
+const QString detailPath = QStringLiteral("/api/Member/MemberDetailInfo");
+
+// The four actions as the detail panel starts them: the grant asks the dialog host for its count.
+QCoro::Task<void> runAction(MemberSearchScreenState& state, const QString& action) {
+    if (action == u"earn") {
+        return state.onStampEarn();
+    }
+    if (action == u"stampCancel") {
+        return state.onStampCancel(activeGrant);
+    }
+    if (action == u"couponUse") {
+        return state.onCouponUse(usableCoupon);
+    }
+    return state.onCouponUseCancel(usedCoupon);
 }
 
 const QByteArray twoMembers =
@@ -65,9 +113,10 @@ struct StateFixture {
     ScriptedDialogHost dialogs;
     std::unique_ptr<MemberSearchScreenState> state;
 
-    explicit StateFixture(bool signedIn = true, WindowManager* windowManager = nullptr) {
+    explicit StateFixture(bool signedIn = true, WindowManager* windowManager = nullptr,
+                          const QString& token = AppFixture::validToken()) {
         if (signedIn) {
-            app.storeSession(AppFixture::validToken());
+            app.storeSession(token);
         }
         container = app.makeContainer(server.baseUrl());
         const AuthStatus expected = signedIn ? AuthStatus::authenticated : AuthStatus::unauthenticated;
@@ -109,6 +158,14 @@ struct StateFixture {
     }
     QByteArray lastRequestBody() const {
         return server.requests().isEmpty() ? QByteArray() : server.lastBody();
+    }
+    QString lastRequestPath() const {
+        return server.requests().isEmpty() ? QString() : server.requests().last().path();
+    }
+    // Runs `action` for the open member, the earn dialog answering `count`.
+    std::shared_ptr<TaskOutcome<void>> act(const QString& action, std::optional<int> count = 3) {
+        dialogs.answerNextCount(count);
+        return startTask(runAction(*state, action));
     }
 };
 
@@ -357,6 +414,307 @@ private slots:
         f.state.reset();
         f.server.releaseHeld();
         f.passTheHeldAnswer();
+    }
+
+    // The four actions over the session and the server's answer: the snack bar, the busy state the
+    // call runs under, and whether the member is fetched again afterwards and on which tab. The
+    // member starts on the tab the action does not reopen, so the tab that follows is the action's.
+    void actions_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("session");   // valid, expired, noToken, noShop
+        QTest::addColumn<QByteArray>("answer"); // empty: no call is made
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArrayList>("bodyParts");
+        QTest::addColumn<QString>("snackBar");
+        QTest::addColumn<int>("startTab");
+        QTest::addColumn<int>("refetchTab"); // -1: no refetch
+
+        struct Action {
+            const char* name;
+            const char* path;
+            QByteArrayList bodyParts;
+            bool needsShop;
+            QString success;
+            int tab; // -1: keeps the tab and fetches nothing after a failure
+        };
+        const QList<Action> actions{
+            {"earn",
+             "/api/Stamp/StampSave",
+             {"\"branch_id\":\"S001\"", "\"hp\":\"01012341234\",\"total_product_cnt\":\"3\""},
+             true,
+             MemberSearchScreenState::kStampEarned,
+             -1},
+            {"stampCancel",
+             "/api/Stamp/StampSaveCancel",
+             {R"({"order_no":"O1","conf_no":""})"},
+             false,
+             MemberSearchScreenState::kStampCancelled,
+             MemberSearchScreenState::stampTab},
+            {"couponUse",
+             "/api/Coupon/CouponUse",
+             {"\"branch_id\":\"S001\"", "\"barcode_no\":\"CP1\",\"hp\":\"01012341234\""},
+             true,
+             MemberSearchScreenState::kCouponUsed,
+             MemberSearchScreenState::couponTab},
+            {"couponUseCancel",
+             "/api/Coupon/CouponUseCancel",
+             {R"({"order_no":"","conf_no":"CF2"})"},
+             false,
+             MemberSearchScreenState::kCouponUseCancelled,
+             MemberSearchScreenState::couponTab},
+        };
+        const QString refusal = QStringLiteral("로그인한 매장에서만 처리할 수 있습니다.");
+        for (const Action& a : actions) {
+            const int startTab = a.tab == MemberSearchScreenState::stampTab
+                                     ? MemberSearchScreenState::couponTab
+                                     : MemberSearchScreenState::stampTab;
+            const int successTab = a.tab < 0 ? startTab : a.tab;
+            QTest::addRow("%s, expired", a.name)
+                << a.name << "expired" << QByteArray() << "" << QByteArrayList()
+                << MemberSearchScreenState::kSessionExpired << startTab << -1;
+            QTest::addRow("%s, no token", a.name)
+                << a.name << "noToken" << QByteArray() << "" << QByteArrayList()
+                << MemberSearchScreenState::kNoSession << startTab << -1;
+            if (a.needsShop) {
+                QTest::addRow("%s, no shop", a.name)
+                    << a.name << "noShop" << QByteArray() << "" << QByteArrayList()
+                    << MemberSearchScreenState::kNoSession << startTab << -1;
+            } else {
+                QTest::addRow("%s, no shop needed", a.name)
+                    << a.name << "noShop" << accepted << a.path << a.bodyParts << a.success << startTab
+                    << successTab;
+            }
+            QTest::addRow("%s, done", a.name) << a.name << "valid" << accepted << a.path << a.bodyParts
+                                              << a.success << startTab << successTab;
+            QTest::addRow("%s, refused", a.name) << a.name << "valid" << refused << a.path << a.bodyParts
+                                                 << refusal << startTab << (a.tab < 0 ? -1 : a.tab);
+        }
+    }
+    void actions() {
+        QFETCH(QString, action);
+        QFETCH(QString, session);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, path);
+        QFETCH(QByteArrayList, bodyParts);
+        QFETCH(QString, snackBar);
+        QFETCH(int, startTab);
+        QFETCH(int, refetchTab);
+        StateFixture f(session != u"noToken", nullptr,
+                       session == u"noShop" ? tokenWithoutShop() : AppFixture::validToken());
+        f.openDone(memberA, detailBody(7, 2));
+        if (startTab == MemberSearchScreenState::stampTab) {
+            f.server.enqueue(ScriptedReply::json(200, detailBody(7, 2)));
+            startDetached(f.state->fetchMemberDetailWithTab(memberA, MemberSearchScreenState::stampTab),
+                          QStringLiteral("test.fetchMemberDetailWithTab"));
+            QTRY_VERIFY(!f.state->isDetailLoading());
+        }
+        QCOMPARE(f.state->detailTabIndex(), startTab);
+        if (session == u"expired") {
+            f.app.clock->advance(2h);
+        }
+        const bool signedIn = session != u"noToken";
+        const std::optional<MemberDetail> shown = f.state->memberDetail();
+        QCOMPARE(shown.has_value(), signedIn);
+        const qsizetype before = f.server.requests().size();
+        bool everBusy = false;
+        connect(f.state.get(), &MemberSearchScreenState::changed, this,
+                [&] { everBusy |= f.state->isStampEarning() || f.state->isDetailLoading(); });
+
+        if (!answer.isEmpty()) {
+            f.server.enqueue(ScriptedReply::json(200, answer).heldUntilReleased());
+        }
+        if (refetchTab >= 0) {
+            f.server.enqueue(ScriptedReply::json(200, detailBody(8, 3)));
+        }
+        const auto outcome = f.act(action);
+        if (answer.isEmpty()) {
+            QTRY_VERIFY(outcome->done);
+            QVERIFY(!everBusy);
+            QCOMPARE(f.server.requests().size(), before);
+            QCOMPARE(f.state->memberDetail(), shown);
+        } else {
+            QTRY_COMPARE(f.server.heldReplies(), 1);
+            QCOMPARE(f.lastRequestPath(), path);
+            for (const QByteArray& part : bodyParts) {
+                QVERIFY2(f.lastRequestBody().contains(part), f.lastRequestBody().constData());
+            }
+            if (action == u"earn") {
+                // Only the earn button is busy; the detail stays.
+                QVERIFY(f.state->isStampEarning());
+                QVERIFY(!f.state->isDetailLoading());
+                QCOMPARE(f.state->memberDetail(), shown);
+            } else {
+                // The tabs give way to the loading view at once.
+                QVERIFY(!f.state->isStampEarning());
+                QVERIFY(f.state->isDetailLoading());
+                QVERIFY(!f.state->memberDetail());
+                QCOMPARE(f.state->detailTabIndex(), refetchTab);
+            }
+            QVERIFY(f.dialogs.snackBars.isEmpty());
+            f.server.releaseHeld();
+            QTRY_VERIFY(outcome->done);
+        }
+        QVERIFY2(!outcome->error, qPrintable(outcome->errorText()));
+        QCOMPARE(f.dialogs.snackBars, QStringList{snackBar});
+        QVERIFY(!f.state->isStampEarning());
+        QCOMPARE(f.auth()->state().status, session == u"valid" || session == u"noShop"
+                                               ? AuthStatus::authenticated
+                                               : AuthStatus::unauthenticated);
+        QVERIFY(!f.auth()->state().sessionExpired);
+
+        if (refetchTab < 0) {
+            // Nothing was started: the panel keeps what it showed.
+            QVERIFY(!f.state->isDetailLoading());
+            QCOMPARE(f.state->memberDetail(), answer.isEmpty() || action == u"earn" ? shown : std::nullopt);
+            QCOMPARE(f.state->detailTabIndex(), startTab);
+            f.passTheHeldAnswer();
+            QCOMPARE(f.server.requests().size(), before + (answer.isEmpty() ? 0 : 1) + 1);
+            return;
+        }
+        QTRY_COMPARE(f.server.requests().size(), before + 2);
+        QTRY_VERIFY(!f.state->isDetailLoading());
+        QCOMPARE(f.lastRequestPath(), detailPath);
+        QCOMPARE(f.lastRequestBody(), QByteArray(R"({"hp":"01012341234","mbrsn":"M1"})"));
+        QVERIFY(f.state->memberDetail());
+        QCOMPARE(f.state->memberDetail()->stampCount, 8);
+        QCOMPARE(f.state->detailTabIndex(), refetchTab);
+    }
+
+    // The user goes back while a cancellation runs: the outcome is still reported, and the member
+    // fetched again is the one open when the answer arrives, if any.
+    void leavingTheMemberDuringACancellation_data() {
+        QTest::addColumn<QString>("meanwhile"); // back, other
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("snackBar");
+
+        QTest::newRow("went back, done") << "back" << accepted << MemberSearchScreenState::kStampCancelled;
+        QTest::newRow("went back, refused")
+            << "back" << refused << QStringLiteral("로그인한 매장에서만 처리할 수 있습니다.");
+        QTest::newRow("opened another member")
+            << "other" << accepted << MemberSearchScreenState::kStampCancelled;
+    }
+    void leavingTheMemberDuringACancellation() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, snackBar);
+        StateFixture f;
+        f.openDone(memberA, detailBody(7, 2));
+        f.server.enqueue(ScriptedReply::json(200, answer).heldUntilReleased());
+        const auto outcome = f.act(QStringLiteral("stampCancel"));
+        QTRY_COMPARE(f.server.heldReplies(), 1);
+        f.state->onBackToSearch();
+        if (meanwhile == u"other") {
+            f.openDone(memberB, detailBody(20, 0));
+            QCOMPARE(f.state->detailTabIndex(), MemberSearchScreenState::couponTab);
+            f.server.enqueue(ScriptedReply::json(200, detailBody(21, 0)));
+        }
+        const qsizetype before = f.server.requests().size();
+        f.server.releaseHeld();
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(f.dialogs.snackBars, QStringList{snackBar});
+        if (meanwhile == u"back") {
+            QVERIFY(!f.state->selectedMember());
+            QVERIFY(!f.state->isDetailLoading());
+            f.passTheHeldAnswer();
+            QCOMPARE(f.server.requests().size(), before + 1);
+            return;
+        }
+        QTRY_VERIFY(!f.state->isDetailLoading());
+        QCOMPARE(f.lastRequestBody(), QByteArray(R"({"hp":"01098761234","mbrsn":"M2"})"));
+        QCOMPARE(f.state->memberDetail()->stampCount, 21);
+        QCOMPARE(f.state->detailTabIndex(), MemberSearchScreenState::stampTab);
+    }
+
+    // The earn dialog closed without a count, or with no member open by then: no session check (the
+    // expired token stays in place), no call, no message.
+    void earnWithoutACount_data() {
+        QTest::addColumn<bool>("memberOpen");
+        QTest::addColumn<bool>("counted");
+
+        QTest::newRow("dialog answered nothing") << true << false;
+        QTest::newRow("no member open") << false << true;
+    }
+    void earnWithoutACount() {
+        QFETCH(bool, memberOpen);
+        QFETCH(bool, counted);
+        StateFixture f;
+        if (memberOpen) {
+            f.openDone(memberA, detailBody(7, 2));
+        }
+        const qsizetype before = f.server.requests().size();
+        f.app.clock->advance(2h);
+        const auto outcome = f.act(QStringLiteral("earn"), counted ? std::optional<int>(3) : std::nullopt);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(f.dialogs.countRequests, 1);
+        QVERIFY(f.dialogs.snackBars.isEmpty());
+        QCOMPARE(f.auth()->state().status, AuthStatus::authenticated);
+        QVERIFY(!f.state->isStampEarning());
+        QCOMPARE(f.server.requests().size(), before);
+    }
+
+    // The session ends between the call and the refetch: the refetch says so in the panel, not in a
+    // snack bar, and ends the session.
+    void refetchFindsTheTokenExpired() {
+        StateFixture f;
+        f.openDone(memberA, detailBody(7, 2));
+        f.server.enqueue(ScriptedReply::json(200, accepted).heldUntilReleased());
+        const auto outcome = f.act(QStringLiteral("couponUseCancel"));
+        QTRY_COMPARE(f.server.heldReplies(), 1);
+        f.app.clock->advance(2h);
+        f.server.releaseHeld();
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(f.dialogs.snackBars, QStringList{MemberSearchScreenState::kCouponUseCancelled});
+        QTRY_VERIFY(!f.state->isDetailLoading());
+        QCOMPARE(f.state->detailError(), std::optional<QString>(MemberSearchScreenState::kSessionExpired));
+        QVERIFY(!f.state->memberDetail());
+        QCOMPARE(f.state->detailTabIndex(), MemberSearchScreenState::couponTab);
+        QCOMPARE(f.auth()->state().status, AuthStatus::unauthenticated);
+        QCOMPARE(f.lastRequestPath(), QStringLiteral("/api/Coupon/CouponUseCancel"));
+    }
+
+    // An action whose screen has gone while it waited shows and changes nothing: gone while the earn
+    // dialog was open, during the call, or when the session it found expired ended (the router takes
+    // the screen away then).
+    void actionsAfterTheStateWent_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("goneDuring"); // dialog, call, expiryCheck
+
+        QTest::newRow("earn, while the dialog is open") << "earn"
+                                                        << "dialog";
+        for (const char* action : {"earn", "stampCancel", "couponUse", "couponUseCancel"}) {
+            QTest::addRow("%s, during the call", action) << action << "call";
+            QTest::addRow("%s, during the expiry check", action) << action << "expiryCheck";
+        }
+    }
+    void actionsAfterTheStateWent() {
+        QFETCH(QString, action);
+        QFETCH(QString, goneDuring);
+        StateFixture f;
+        f.openDone(memberA, detailBody(7, 2));
+        std::shared_ptr<TaskOutcome<void>> outcome;
+        if (goneDuring == u"dialog") {
+            f.dialogs.holdNextCount();
+            outcome = f.act(action);
+            QVERIFY(f.dialogs.isCountHeld());
+            f.state.reset();
+            f.dialogs.answerHeldCount(3);
+        } else if (goneDuring == u"call") {
+            f.server.enqueue(ScriptedReply::json(200, accepted).heldUntilReleased());
+            outcome = f.act(action);
+            QTRY_COMPARE(f.server.heldReplies(), 1);
+            f.state.reset();
+            f.server.releaseHeld();
+        } else {
+            connect(f.auth(), &AuthNotifier::stateChanged, this, [&] { f.state.reset(); });
+            f.app.clock->advance(2h);
+            outcome = f.act(action);
+        }
+        QTRY_VERIFY(outcome->done);
+        QVERIFY2(!outcome->error, qPrintable(outcome->errorText()));
+        QVERIFY(f.dialogs.snackBars.isEmpty());
+        const qsizetype before = f.server.requests().size();
+        f.passTheHeldAnswer();
+        QCOMPARE(f.server.requests().size(), before + 1);
     }
 
     // The home shell's digits: four are entered and searched after the next frame; others are ignored.
