@@ -433,9 +433,13 @@ QString ViewCell::localizedActionDescription(const QString& actionName) const {
 } // namespace
 
 void AccessibleItemView::describe(QAbstractItemView* view, QAccessible::Role role, Rows rows) {
-    AccessibleControl::setFactory(view, [role, rows = std::move(rows)](QWidget* widget) {
-        return new ItemViewAccessible(static_cast<QAbstractItemView*>(widget), role, rows);
-    });
+    AccessibleControl::setFactory(
+        view, [role, rows = std::move(rows)](QWidget* widget) -> QAccessibleInterface* {
+            // Closing a window while it is destroyed asks for an interface of what is by then only a
+            // QWidget; Qt's own factory declines that too.
+            auto* itemView = qobject_cast<QAbstractItemView*>(widget);
+            return itemView ? new ItemViewAccessible(itemView, role, rows) : nullptr;
+        });
 }
 
 void AccessibleItemView::notifyCurrentChanged(QAbstractItemView* view, const QModelIndex& current) {
