@@ -6,6 +6,7 @@
 #include "app/components/stamp_table_model.h"
 #include "app/platform/detached.h"
 #include "app/rules/korea_time.h"
+#include "toolkit/accessible_tab_bar.h"
 #include "toolkit/data_table.h"
 #include "toolkit/theme.h"
 
@@ -58,6 +59,7 @@ MemberDetailTabs::MemberDetailTabs(DialogHost& dialogs, const Clock& clock, Call
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(true);
     m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
+    AccessibleTabBar::describe(m_tabs->tabBar());
     m_tabs->setStyleSheet(QStringLiteral(
         "QTabBar::tab { background: transparent; border: none; border-bottom: 2px solid transparent;"
         " padding: 12px 24px; color: #757575; font-size: 15px; font-weight: 600; min-width: 96px; }"

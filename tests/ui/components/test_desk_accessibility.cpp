@@ -328,6 +328,26 @@ private slots:
         }
     }
 
+    // The detail's tabs say which one shows, and a press on the other turns to it.
+    void detailTabsTellWhichShows() {
+        Desk desk("");
+        QVERIFY(QTest::qWaitForWindowExposed(&desk.window));
+        const auto selected = [&desk] {
+            QStringList names;
+            for (const int tab : {MemberDetailTabs::stampTab, MemberDetailTabs::couponTab}) {
+                QAccessibleInterface* iface = desk.find(QStringLiteral("detailTabBar/%1").arg(tab)).iface;
+                if (iface->state().selectable && iface->state().selected)
+                    names << iface->text(QAccessible::Name);
+            }
+            return names;
+        };
+        QCOMPARE(selected(), QStringList{QStringLiteral("쿠폰")});
+        desk.find(QStringLiteral("detailTabBar/%1").arg(MemberDetailTabs::stampTab))
+            .iface->actionInterface()
+            ->doAction(press);
+        QCOMPARE(selected(), QStringList{QStringLiteral("스탬프")});
+    }
+
     // The questions over the window: a modal dialog named by its title and described by its
     // message, answered with its buttons' default action; the stamp count chosen with the wheel's
     // own actions.
