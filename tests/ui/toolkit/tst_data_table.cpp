@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
-
 namespace {
 
 const QString press = QAccessibleActionInterface::pressAction();
