@@ -1,5 +1,6 @@
 #include "toolkit/data_table.h"
 
+#include "toolkit/accessible_item_view.h"
 #include "toolkit/theme.h"
 
 #include <QHeaderView>
@@ -108,6 +109,10 @@ protected:
 DataTable::DataTable(const QFont& headerFont, const QFont& cellFont, int rowHeight, QWidget* parent)
     : QTableView(parent)
     , m_headerFont(headerFont) {
+    // Before anything asks for the table's interface: Qt's own would offer only Toggle on a cell.
+    AccessibleItemView::describe(this, QAccessible::Table,
+                                 {.action = [this](int row) { return rowAction(row); },
+                                  .activate = [this](int row) { emit rowActivated(row); }});
     setHorizontalHeader(new HeaderView(headerFont, this));
     setItemDelegate(new CellDelegate(this));
     setFont(cellFont);
@@ -147,15 +152,20 @@ DataTable::DataTable(const QFont& headerFont, const QFont& cellFont, int rowHeig
             [this](const QModelIndex& index) { emit rowActivated(index.row()); });
 }
 
-void DataTable::setRowActionable(std::function<bool(int)> isActionable) {
-    m_isActionable = std::move(isActionable);
+void DataTable::setRowAction(std::function<QString(int)> action) {
+    m_rowAction = std::move(action);
 }
 
-void DataTable::fitColumns(int sampledRows, int widest) {
+QString DataTable::rowAction(int row) const {
+    return m_rowAction && model() && row >= 0 && row < model()->rowCount() ? m_rowAction(row) : QString();
+}
+
+void DataTable::fitColumns(int sampledRows, int widest, QList<int> freeText) {
     const QAbstractItemModel* data = model();
     const QFontMetrics header(m_headerFont);
     const QFontMetrics cell(font());
     const int rows = std::min(data->rowCount(), sampledRows);
+    m_measuredWidths.clear();
     for (int column = 0; column + 1 < data->columnCount(); ++column) {
         // Shaping text is what costs: only the cell that looks widest is measured.
         QString widestText;
@@ -171,7 +181,46 @@ void DataTable::fitColumns(int sampledRows, int widest) {
         const int width =
             std::max(header.horizontalAdvance(data->headerData(column, Qt::Horizontal).toString()),
                      cell.horizontalAdvance(widestText));
-        setColumnWidth(column, std::min(width + 2 * cellPadding + 8, widest));
+        m_measuredWidths.push_back(std::min(width + 2 * cellPadding + 8, widest));
+    }
+    m_freeText = std::move(freeText);
+    layOutColumns();
+}
+
+void DataTable::layOutColumns() {
+    const int count = static_cast<int>(m_measuredWidths.size());
+    std::vector<int> widths = m_measuredWidths;
+    std::vector<int> freeText;
+    int fixedWidth = 0;
+    for (int column = 0; column < count; ++column) {
+        if (m_freeText.contains(column)) {
+            freeText.push_back(column);
+        } else {
+            fixedWidth += widths[column];
+        }
+    }
+    if (!freeText.empty()) {
+        // The last column (stretched over what is left) is kept at no less than the size it was last
+        // given: its minimum, so that it never pushes the others past the width.
+        const int lastColumnWidth = horizontalHeader()->minimumSectionSize();
+        setColumnWidth(count, lastColumnWidth);
+        // What the free-text columns share: the width less the other columns and the last one.
+        int left = viewport()->width() - lastColumnWidth - fixedWidth;
+        // The narrowest give way last: each takes at most an equal share of what is still left.
+        std::sort(freeText.begin(), freeText.end(),
+                  [&](int a, int b) { return m_measuredWidths[a] < m_measuredWidths[b]; });
+        for (int i = 0; i < static_cast<int>(freeText.size()); ++i) {
+            const int column = freeText[i];
+            const int remaining = static_cast<int>(freeText.size()) - i;
+            const int share = std::max(narrowestFreeText, left / remaining);
+            // With room to spare, the last (widest) one takes all that is left.
+            widths[column] = remaining == 1 ? std::max(narrowestFreeText, left)
+                                            : std::min(m_measuredWidths[column], share);
+            left -= widths[column];
+        }
+    }
+    for (int column = 0; column < count; ++column) {
+        setColumnWidth(column, widths[column]);
     }
 }
 
@@ -183,6 +232,11 @@ bool DataTable::viewportEvent(QEvent* event) {
     case QEvent::Leave:
         setHoveredRow(-1);
         break;
+    case QEvent::Resize: {
+        const bool handled = QTableView::viewportEvent(event);
+        layOutColumns();
+        return handled;
+    }
     default:
         break;
     }
@@ -197,6 +251,13 @@ void DataTable::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void DataTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // QTableView's own announcement numbers cells as its accessible table does (a row header per
+    // row, and a corner), which would name the wrong cell to a screen reader.
+    AccessibleItemView::notifyCurrentChanged(this, current);
+    QAbstractItemView::currentChanged(current, previous);
+}
+
 void DataTable::setHoveredRow(int row) {
     if (row == m_hoveredRow) {
         return;
@@ -209,6 +270,6 @@ void DataTable::setHoveredRow(int row) {
             viewport()->update(0, rowViewportPosition(changed), width, rowHeight(changed));
         }
     }
-    const bool actionable = row >= 0 && m_isActionable && m_isActionable(row);
+    const bool actionable = !rowAction(row).isEmpty();
     viewport()->setCursor(actionable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

@@ -1,5 +1,6 @@
 #include "toolkit/modal_overlay.h"
 
+#include "toolkit/accessible_control.h"
 #include "toolkit/theme.h"
 
 #include <QAccessible>
@@ -39,10 +40,25 @@ QString variantOf(ModalOverlay::ButtonStyle style) {
     return QStringLiteral("text");
 }
 
+// The card is the dialog a screen reader announces: named by the title, described by the message,
+// and modal, for nothing outside it can be used while it is open.
+class ModalCardAccessible : public AccessibleControl {
+public:
+    explicit ModalCardAccessible(QWidget* card)
+        : AccessibleControl(card, {.role = QAccessible::Dialog}) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = AccessibleControl::state();
+        state.modal = true;
+        return state;
+    }
+};
+
 class ModalCard : public QWidget {
 public:
     explicit ModalCard(QWidget* parent)
         : QWidget(parent) {
+        AccessibleControl::setFactory(this, [](QWidget* card) { return new ModalCardAccessible(card); });
         setObjectName(QStringLiteral("modalCard"));
         // A click on the card is not a click on the backdrop.
         setAttribute(Qt::WA_NoMousePropagation);

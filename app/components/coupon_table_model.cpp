@@ -7,6 +7,10 @@ enum Column { couponNumber, usedAt, endsAt, status, name, memo, trailing, column
 CouponTableModel::CouponTableModel(QObject* parent)
     : QAbstractTableModel(parent) {}
 
+QList<int> CouponTableModel::freeTextColumns() {
+    return {name, memo};
+}
+
 void CouponTableModel::setCoupons(const QList<CouponInfo>& coupons, const QDateTime& koreaNow) {
     if (coupons.isSharedWith(m_coupons) && koreaNow == m_koreaNow) {
         return;

@@ -21,6 +21,9 @@ public:
     void setCoupons(const QList<CouponInfo>& coupons, const QDateTime& koreaNow);
     const QList<CouponInfo>& coupons() const { return m_coupons; }
 
+    // The columns of free text (name and memo): they give way when the table is narrow.
+    static QList<int> freeTextColumns();
+
     QString statusLabel(int row) const { return m_labels.value(row); }
     CouponRowAction rowAction(int row) const { return couponRowAction(m_labels.value(row)); }
 

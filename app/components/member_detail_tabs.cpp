@@ -6,6 +6,7 @@
 #include "app/components/stamp_table_model.h"
 #include "app/platform/detached.h"
 #include "app/rules/korea_time.h"
+#include "toolkit/accessible_tab_bar.h"
 #include "toolkit/data_table.h"
 #include "toolkit/theme.h"
 
@@ -23,6 +24,11 @@ namespace {
 // measuring them all would stall the window.
 constexpr int sampledRows = 50;
 constexpr int widestColumn = 360;
+
+// The confirmations' titles, which also tell screen readers what pressing a row does.
+const QString stampCancelTitle = QStringLiteral("스탬프 취소");
+const QString couponUseTitle = QStringLiteral("쿠폰 사용");
+const QString couponUseCancelTitle = QStringLiteral("쿠폰 사용 취소");
 
 QLabel* emptyNotice(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -53,6 +59,7 @@ MemberDetailTabs::MemberDetailTabs(DialogHost& dialogs, const Clock& clock, Call
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(true);
     m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
+    AccessibleTabBar::describe(m_tabs->tabBar());
     m_tabs->setStyleSheet(QStringLiteral(
         "QTabBar::tab { background: transparent; border: none; border-bottom: 2px solid transparent;"
         " padding: 12px 24px; color: #757575; font-size: 15px; font-weight: 600; min-width: 96px; }"
@@ -62,10 +69,21 @@ MemberDetailTabs::MemberDetailTabs(DialogHost& dialogs, const Clock& clock, Call
                             QStringLiteral("스탬프 내역이 없습니다"), &MemberDetailTabs::onStampRow);
     m_couponPage = buildPage(m_couponModel, QStringLiteral("coupon"), QStringLiteral("쿠폰 내역"),
                              QStringLiteral("쿠폰 내역이 없습니다"), &MemberDetailTabs::onCouponRow);
-    m_stampPage.table->setRowActionable(
-        [this](int row) { return StampTableModel::isCancellable(m_stampModel->stamps().value(row)); });
-    m_couponPage.table->setRowActionable(
-        [this](int row) { return m_couponModel->rowAction(row) != CouponRowAction::none; });
+    m_stampPage.table->setRowAction([this](int row) {
+        return StampTableModel::isCancellable(m_stampModel->stamps().value(row)) ? stampCancelTitle
+                                                                                 : QString();
+    });
+    m_couponPage.table->setRowAction([this](int row) {
+        switch (m_couponModel->rowAction(row)) {
+        case CouponRowAction::use:
+            return couponUseTitle;
+        case CouponRowAction::cancelUse:
+            return couponUseCancelTitle;
+        case CouponRowAction::none:
+            break;
+        }
+        return QString();
+    });
     m_tabs->addTab(m_stampPage.stack, QStringLiteral("스탬프"));
     m_tabs->addTab(m_couponPage.stack, QStringLiteral("쿠폰"));
     setLists({}, {});
@@ -104,12 +122,12 @@ void MemberDetailTabs::Page::showRows(bool any) const {
 void MemberDetailTabs::setLists(const QList<StampInfo>& stampLists, const QList<CouponInfo>& couponLists) {
     if (!stampLists.isSharedWith(m_stampModel->stamps())) {
         m_stampModel->setStamps(stampLists);
-        m_stampPage.table->fitColumns(sampledRows, widestColumn);
+        m_stampPage.table->fitColumns(sampledRows, widestColumn, StampTableModel::freeTextColumns());
         m_stampPage.showRows(!stampLists.isEmpty());
     }
     if (!couponLists.isSharedWith(m_couponModel->coupons())) {
         m_couponModel->setCoupons(couponLists, krNow(m_clock));
-        m_couponPage.table->fitColumns(sampledRows, widestColumn);
+        m_couponPage.table->fitColumns(sampledRows, widestColumn, CouponTableModel::freeTextColumns());
         m_couponPage.showRows(!couponLists.isEmpty());
     }
 }
@@ -166,8 +184,8 @@ QCoro::Task<bool> MemberDetailTabs::ask(QString title, QString message) {
 
 QCoro::Task<void> MemberDetailTabs::showStampCancelConfirm(StampInfo stamp) {
     QPointer<MemberDetailTabs> self(this);
-    const bool yes = co_await ask(QStringLiteral("스탬프 취소"),
-                                  stamp.stpConfNo + QStringLiteral(" 스탬프를 취소하시겠습니까?"));
+    const bool yes =
+        co_await ask(stampCancelTitle, stamp.stpConfNo + QStringLiteral(" 스탬프를 취소하시겠습니까?"));
     if (yes && self) {
         self->m_callbacks.onStampCancel(stamp);
     }
@@ -175,8 +193,7 @@ QCoro::Task<void> MemberDetailTabs::showStampCancelConfirm(StampInfo stamp) {
 
 QCoro::Task<void> MemberDetailTabs::showCouponUseConfirm(CouponInfo coupon) {
     QPointer<MemberDetailTabs> self(this);
-    const bool yes =
-        co_await ask(QStringLiteral("쿠폰 사용"), coupon.cpnNm + QStringLiteral("을 사용하시겠습니까?"));
+    const bool yes = co_await ask(couponUseTitle, coupon.cpnNm + QStringLiteral("을 사용하시겠습니까?"));
     if (yes && self) {
         self->m_callbacks.onCouponUse(coupon);
     }
@@ -184,8 +201,8 @@ QCoro::Task<void> MemberDetailTabs::showCouponUseConfirm(CouponInfo coupon) {
 
 QCoro::Task<void> MemberDetailTabs::showCouponUseCancelConfirm(CouponInfo coupon) {
     QPointer<MemberDetailTabs> self(this);
-    const bool yes = co_await ask(QStringLiteral("쿠폰 사용 취소"),
-                                  coupon.cpnNm + QStringLiteral(" 쿠폰 사용을 취소하시겠습니까?"));
+    const bool yes =
+        co_await ask(couponUseCancelTitle, coupon.cpnNm + QStringLiteral(" 쿠폰 사용을 취소하시겠습니까?"));
     if (yes && self) {
         self->m_callbacks.onCouponUseCancel(coupon);
     }

@@ -3,6 +3,7 @@
 #include "app/components/centred_notice.h"
 #include "app/components/desk_colors.h"
 #include "app/components/member_list_model.h"
+#include "toolkit/accessible_item_view.h"
 #include "toolkit/return_key_filter.h"
 
 #include <QListView>
@@ -102,6 +103,11 @@ QWidget* SearchResultsPanel::buildErrorState() {
 
 QWidget* SearchResultsPanel::buildResultsState() {
     m_list = new QListView(this);
+    // Before anything asks for the list's interface: Qt's own offers only Toggle on a row, which
+    // selects nothing here, so a screen reader could not open a member.
+    AccessibleItemView::describe(m_list, QAccessible::List,
+                                 {.action = [](int) { return QStringLiteral("회원 정보 보기"); },
+                                  .activate = [this](int row) { tapRow(row); }});
     m_list->setObjectName(QStringLiteral("searchResultsList"));
     m_list->setAccessibleName(QStringLiteral("검색 결과"));
     m_list->setModel(m_model);

@@ -7,6 +7,10 @@ enum Column { stampNumber, issuedAt, issuedCount, cancelled, memo, trailing, col
 StampTableModel::StampTableModel(QObject* parent)
     : QAbstractTableModel(parent) {}
 
+QList<int> StampTableModel::freeTextColumns() {
+    return {memo};
+}
+
 void StampTableModel::setStamps(const QList<StampInfo>& stamps) {
     if (stamps.isSharedWith(m_stamps)) {
         return;

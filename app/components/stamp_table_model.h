@@ -18,6 +18,9 @@ public:
     void setStamps(const QList<StampInfo>& stamps);
     const QList<StampInfo>& stamps() const { return m_stamps; }
 
+    // The column of free text (the memo): it gives way when the table is narrow.
+    static QList<int> freeTextColumns();
+
     // A grant that still stands ("N" exactly) can be cancelled.
     static bool isCancellable(const StampInfo& stamp);
 

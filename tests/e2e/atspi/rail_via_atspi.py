@@ -6,50 +6,24 @@ shop badge and logs out with the log-out button's default action.
 
 Prints one line per thing it saw and exits with status 1 at the first thing a person would not
 expect. Run it with /usr/bin/python3 (the Debian python3-pyatspi package), inside the D-Bus session
-of the program; scripts/atspi-rail starts everything.
+of the program; scripts/atspi-check rail starts everything.
 """
 
-import argparse
-import subprocess
 import sys
 import time
 
 import pyatspi
 
-from atspi_support import Failure, find, find_application, fresh, named, pump_events, wait_for
+from atspi_support import (Failure, actions_of, describe, find, find_application, fresh, named,
+                           press_default_action, run_check, pump_events, showing, sign_in, wait_for)
 
 DESTINATIONS = ["홈", "회원검색", "회원등록"]
 
 
-def showing(accessible):
-    return accessible.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def actions_of(accessible):
-    action = accessible.queryAction()
-    return [action.getName(i) for i in range(action.nActions)]
-
-
-def press_default_action(accessible):
-    action = accessible.queryAction()
-    if action.nActions == 0:
-        raise Failure(f"'{accessible.name}' offers no action")
-    name = action.getName(0)
-    if not action.doAction(0):
-        raise Failure(f"'{accessible.name}' refused its default action {name}")
-    return name
-
-
-def describe(accessible):
-    states = sorted(pyatspi.stateToString(s) for s in accessible.getState().getStates())
-    return f"'{accessible.name}' role={accessible.getRoleName()} states={','.join(states)}"
-
-
 class Session:
-    def __init__(self, app_name, screenshot_dir):
+    def __init__(self, app_name, screenshots):
         self.app_name = app_name
-        self.screenshot_dir = screenshot_dir
-        self.shot = 0
+        self.screenshot = screenshots.take
         self.events = []
         # What a screen reader hears about the rail: a tab's selected state, the list's selection.
         pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:selected",
@@ -59,33 +33,12 @@ class Session:
         kind = event.type.name if hasattr(event.type, "name") else str(event.type)
         self.events.append(f"{kind}({event.source_name}{', ' + str(event.detail1) if 'state' in kind else ''})")
 
-    def screenshot(self, label):
-        if not self.screenshot_dir:
-            return
-        self.shot += 1
-        path = f"{self.screenshot_dir}/{self.shot:02d}-{label}.png"
-        subprocess.run(["import", "-window", "root", path], check=False)
-        print(f"  screenshot {path}")
-
     def app(self):
         return wait_for(f"the application '{self.app_name}' on the accessibility bus",
                         lambda: find_application(self.app_name))
 
     def sign_in(self, user, password):
-        app = self.app()
-        fields = {}
-        for label, text in (("아이디", user), ("비밀번호", password)):
-            field = wait_for(f"the text field '{label}'",
-                             lambda: find(app, lambda a: named(label)(a) and "EditableText" in
-                                          pyatspi.listInterfaces(a)))
-            field.queryEditableText().setTextContents(text)
-            fields[label] = field
-        typed = fields["아이디"].queryText().getText(0, -1)
-        if typed != user:
-            raise Failure(f"the id field holds '{typed}' after typing '{user}'")
-        print(f"typed into {describe(fields['아이디'])} and into the password field")
-        button = wait_for("the button '로그인'", lambda: find(app, named("로그인", pyatspi.ROLE_PUSH_BUTTON)))
-        print(f"pressed {describe(button)} with its default action {press_default_action(button)}")
+        sign_in(self.app(), user, password)
 
     def rail(self):
         app = self.app()
@@ -189,21 +142,6 @@ class Session:
         print("  back on the login screen")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--app", default="stampdesk")
-    parser.add_argument("--user", default="demo")
-    parser.add_argument("--password", default="demo1234")
-    parser.add_argument("--screenshots", help="folder for a screenshot after each step")
-    args = parser.parse_args()
-    try:
-        Session(args.app, args.screenshots).run(args.user, args.password)
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        return 1
-    print("PASSED: the rail moved between its three destinations through AT-SPI alone")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_check(__doc__, lambda app, shots, user, password: Session(app, shots).run(user, password),
+                       "the rail moved between its three destinations through AT-SPI alone"))

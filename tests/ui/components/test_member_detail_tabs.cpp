@@ -3,6 +3,8 @@
 #include "support/fake_clock.h"
 #include "support/scripted_dialog_host.h"
 #include "support/test_main.h"
+#include "toolkit/data_table.h"
+#include "toolkit/navigation_rail_destination.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -364,12 +366,12 @@ private slots:
         for (int i = 0; i < 2000; ++i) {
             many.append(stamp(QStringLiteral("ST%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Y")));
         }
-        many[1500].memo = QString(16, QChar(u'가'));
+        many[1500].stpConfNo = QString(16, QChar(u'가'));
         TabsFixture f(many, coupons);
         f.tabs.openOn(0);
         QTableView* view = f.table(0);
         QCOMPARE(view->model()->rowCount(), 2000);
-        QVERIFY(view->columnWidth(4) < QFontMetrics(view->font()).horizontalAdvance(many[1500].memo));
+        QVERIFY(view->columnWidth(0) < QFontMetrics(view->font()).horizontalAdvance(many[1500].stpConfNo));
 
         view->verticalScrollBar()->setValue(20000);
         f.tabs.findChild<QTabBar*>()->setCurrentIndex(1);
@@ -379,6 +381,61 @@ private slots:
 
         f.tabs.openOn(0);
         QCOMPARE(view->verticalScrollBar()->value(), 0);
+    }
+
+    // The detail view of a window 960 wide (beside the rail) holds the whole coupon table: no
+    // horizontal scrolling, the numbers, dates and states in full, the name and the memo sharing
+    // what is left. A wider window gives the rest to them as well.
+    void couponColumnsFitTheDetail_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("960, as the demo's coupons") << 960 << "아메리카노 무료 쿠폰"
+                                                    << "스탬프 적립 취소로 발급 취소";
+        QTest::newRow("960, long name and memo")
+            << 960 << "여름 한정 블루베리 요거트 스무디 라지 사이즈 무료 교환 쿠폰"
+            << "매장 이벤트 참여 고객 대상으로 발급되었으며 다른 쿠폰과 함께 사용할 수 없음";
+        QTest::newRow("1400, long name and memo")
+            << 1400 << "여름 한정 블루베리 요거트 스무디 라지 사이즈 무료 교환 쿠폰"
+            << "매장 이벤트 참여 고객 대상으로 발급되었으며 다른 쿠폰과 함께 사용할 수 없음";
+    }
+    void couponColumnsFitTheDetail() {
+        QFETCH(int, windowWidth);
+        QFETCH(QString, name);
+        QFETCH(QString, memo);
+        QList<CouponInfo> lapsedAndUsed;
+        for (int i = 0; i < 30; ++i) {
+            lapsedAndUsed.append(coupon(QStringLiteral("CP2026121200%1").arg(i, 4, 10, QLatin1Char('0')),
+                                        QStringLiteral("UF"), QStringLiteral("2027-01-11"), name,
+                                        QStringLiteral("2026-10-16 19:42:36"), memo));
+        }
+        TabsFixture f(stamps, lapsedAndUsed);
+        f.tabs.resize(windowWidth - NavigationRailDestination::itemWidth, 500);
+        f.tabs.openOn(MemberDetailTabs::couponTab);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tabs));
+        QTableView* view = f.table(MemberDetailTabs::couponTab);
+        QVERIFY(view->verticalScrollBar()->isVisible());
+
+        QTRY_COMPARE(view->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        const QFontMetrics metrics(view->font());
+        for (int column : {0, 1, 2, 3}) {
+            const QString text = view->model()->index(0, column).data().toString();
+            QVERIFY2(view->columnWidth(column) >=
+                         metrics.horizontalAdvance(text) + 2 * DataTable::cellPadding,
+                     qPrintable(text));
+        }
+        int used = 0;
+        for (int column = 0; column < 6; ++column) {
+            used += view->columnWidth(column);
+        }
+        const int left = view->viewport()->width() - used;
+        // The last, empty column keeps no more than its minimum: the name and the memo have the rest.
+        QVERIFY2(left >= 0 && left <= view->horizontalHeader()->minimumSectionSize(),
+                 qPrintable(QString::number(left)));
+        for (int column : {4, 5}) {
+            QVERIFY(view->columnWidth(column) >= DataTable::narrowestFreeText);
+        }
     }
 
     void tablesAreReadable() {
