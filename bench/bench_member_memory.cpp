@@ -154,6 +154,7 @@ struct Measured {
     long kib = -1;
     QString window;
     QList<std::pair<long, QString>> stages;
+    QString rows;
 };
 
 std::optional<Measured> measure(const QStringList& arguments) {
@@ -170,7 +171,11 @@ std::optional<Measured> measure(const QStringList& arguments) {
         std::fprintf(stderr, "%s printed: %s\n", qPrintable(arguments.join(u' ')), qPrintable(output));
         return std::nullopt;
     }
-    Measured measured{match.captured(1).toLong(), match.captured(2), {}};
+    Measured measured{match.captured(1).toLong(), match.captured(2), {}, {}};
+    const auto rows = QRegularExpression(QStringLiteral("rows (\\d+) stamps (\\d+) coupons")).match(output);
+    if (rows.hasMatch()) {
+        measured.rows = QStringLiteral("%1 stamps, %2 coupons").arg(rows.captured(1), rows.captured(2));
+    }
     const QRegularExpression stageLine(QStringLiteral("^stage (\\d+) (.*)$"),
                                        QRegularExpression::MultilineOption);
     for (auto it = stageLine.globalMatch(output); it.hasNext();) {
@@ -206,16 +211,20 @@ int main(int argc, char** argv) {
     if (!bare) {
         return 1;
     }
-    std::printf("peak resident size (%s platform), each in a process of its own:\n",
-                qPrintable(QGuiApplication::platformName()));
-    std::printf("  %-62s %8.1f MiB\n", "bare Qt Widgets window with one Korean label", bare->kib / 1024.0);
+    const auto ratio = [&bare](long kib) {
+        return static_cast<double>(kib) / static_cast<double>(bare->kib);
+    };
+    std::printf("peak resident size (%s platform, window %s), each in a process of its own:\n",
+                qPrintable(QGuiApplication::platformName()), qPrintable(program->window));
+    std::printf("  %-52s %6.1f MiB\n", "bare Qt Widgets window with one Korean label", bare->kib / 1024.0);
+    std::printf("  stampdesk, the peak so far when\n");
     for (const auto& [kib, name] : program->stages) {
-        std::printf("  %-62s %8.1f MiB  %.2fx\n", qPrintable(QStringLiteral("stampdesk: ") + name),
-                    kib / 1024.0, static_cast<double>(kib) / static_cast<double>(bare->kib));
+        std::printf("    %-50s %6.1f MiB  %.2fx\n", qPrintable(name), kib / 1024.0, ratio(kib));
     }
-    std::printf("  %-62s %8.1f MiB\n", "stampdesk signed in, long member open (2,000 stamps, 300 coupons)",
-                program->kib / 1024.0);
-    std::printf("  window %s; ratio %.2fx (goal: within 1.5x)\n", qPrintable(program->window),
-                static_cast<double>(program->kib) / static_cast<double>(bare->kib));
+    const QString last = QStringLiteral("both tabs painted (%1)").arg(program->rows);
+    std::printf("    %-50s %6.1f MiB  %.2fx\n", qPrintable(last), program->kib / 1024.0, ratio(program->kib));
+    std::printf("stampdesk signed in with the long member open %.1f MiB / bare window %.1f MiB = %.2fx "
+                "(goal: within 1.5x)\n",
+                program->kib / 1024.0, bare->kib / 1024.0, ratio(program->kib));
     return 0;
 }
