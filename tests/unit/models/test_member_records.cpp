@@ -146,13 +146,17 @@ private slots:
         QTest::newRow("a repeated list key that is null leaves no rows")
             << QByteArray(R"({"couponLists":[{"cpN_NO":"A"}],"couponLists":null})") << "0/0 [] []";
         QTest::newRow("lists under another key are not the detail's")
-            << QByteArray(R"({"memo":{"stampLists":[{"stP_CONF_NO":"A"}]},"x":[{"couponLists":[{}]}]})")
-            << "0/0 [] []";
+            << QByteArray(
+                   R"({"stampLists":[{"stP_CONF_NO":"A"}],"memo":{"stampLists":[{"stP_CONF_NO":"B"}]},)"
+                   R"("x":[{"couponLists":[{}]}]})")
+            << "0/0 [A||0|||] []";
         QTest::newRow("rows keep their nested values")
             << QByteArray(R"({"stampLists":[{"memo":{"a":[{"b":1}]},"stP_CONF_NO":"A"}]})")
             << R"(0/0 [A||0||{"a":[{"b":1}]}|] [])";
         QTest::newRow("a row that is not an object before object rows")
             << QByteArray(R"({"stampLists":[1,{"stP_CONF_NO":"A"}]})") << fault;
+        QTest::newRow("a list key holding an object with a list and an object inside")
+            << QByteArray(R"({"stampLists":{"a":[1],"b":{"stP_CONF_NO":"A"}}})") << fault;
         QTest::newRow("a row that is an array holding an object")
             << QByteArray(R"({"stampLists":[[{"stP_CONF_NO":"A"}]]})") << fault;
     }
