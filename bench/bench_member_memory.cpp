@@ -53,15 +53,23 @@ void settle() {
     }
 }
 
-// The peak resident set size of this process so far, in KiB (Linux).
+// The peak resident set size of this process so far, in KiB (Linux). Read with plain byte functions:
+// a regular expression here would load and compile the expression engine in the measured process,
+// which the program itself never does.
 long peakResidentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;
     }
-    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
-    const auto match = hwm.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLong() : -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' '); // "VmHWM:", "49216", "kB"
+        if (fields.value(0) == "VmHWM:") {
+            bool ok = false;
+            const long kib = fields.value(1).toLong(&ok);
+            return ok ? kib : -1;
+        }
+    }
+    return -1;
 }
 
 // The peak so far at a named point of the program's run.
