@@ -32,46 +32,39 @@ void JsonRowsReader::closed() {
     }
 }
 
-bool JsonRowsReader::null() {
-    add(Json());
+// A value with nothing inside it: placed, and complete at once.
+bool JsonRowsReader::leaf(Json&& value) {
+    add(std::move(value));
     closed();
     return true;
+}
+
+bool JsonRowsReader::null() {
+    return leaf(Json());
 }
 
 bool JsonRowsReader::boolean(bool value) {
-    add(Json(value));
-    closed();
-    return true;
+    return leaf(Json(value));
 }
 
 bool JsonRowsReader::number_integer(number_integer_t value) {
-    add(Json(value));
-    closed();
-    return true;
+    return leaf(Json(value));
 }
 
 bool JsonRowsReader::number_unsigned(number_unsigned_t value) {
-    add(Json(value));
-    closed();
-    return true;
+    return leaf(Json(value));
 }
 
 bool JsonRowsReader::number_float(number_float_t value, const string_t&) {
-    add(Json(value));
-    closed();
-    return true;
+    return leaf(Json(value));
 }
 
 bool JsonRowsReader::string(string_t& value) {
-    add(Json(value));
-    closed();
-    return true;
+    return leaf(Json(std::move(value)));
 }
 
 bool JsonRowsReader::binary(binary_t& value) {
-    add(Json::binary(value));
-    closed();
-    return true;
+    return leaf(Json::binary(std::move(value)));
 }
 
 bool JsonRowsReader::start_object(std::size_t) {

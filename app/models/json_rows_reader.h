@@ -55,6 +55,7 @@ private:
     // Places a new value where the parse stands: the root, the next element of the open array, or
     // the member of the open object whose key came last.
     Json* add(Json&& value);
+    bool leaf(Json&& value);
     void closed();
 
     std::vector<RowList> m_lists;
