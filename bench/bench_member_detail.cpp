@@ -1,6 +1,7 @@
 // Opening the demo's long member (2,000 stamp rows, 300 coupons): the detail answer's bytes to
-// records, to the table models, to both tables laid out and painted, against a bare JSON parse of
-// the same bytes in the same run. Prints figures; asserts nothing about time.
+// records (read as the member service reads them, the rows converted while the bytes are parsed), to
+// the table models, to both tables laid out and painted, against a bare JSON parse of the same bytes
+// in the same run. Prints figures; asserts nothing about time.
 //
 //     build/test/bench/bench_member_detail [iterations]
 //
@@ -11,7 +12,7 @@
 
 #include "app/components/app_style_sheet.h"
 #include "app/components/member_detail_panel.h"
-#include "app/models/member_detail.h"
+#include "app/models/member_detail_reader.h"
 #include "app/platform/fonts.h"
 #include "support/backoffice_process.h"
 #include "support/fake_clock.h"
@@ -123,6 +124,14 @@ struct Steps {
     std::vector<double> records, models, couponTab, stampTab, total;
 };
 
+// The detail as the member service reads an answer: the rows become records while the bytes are
+// parsed, and no tree of the whole answer is built.
+MemberDetail readDetail(const std::string& bytes) {
+    MemberDetailReader reader;
+    nlohmann::json::sax_parse(bytes, &reader);
+    return reader.finish();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -167,7 +176,6 @@ int main(int argc, char** argv) {
     auto* tabBar = panel.findChild<QTabBar*>();
 
     std::vector<double> bare;
-    std::vector<double> parse;
     Steps steps;
     double longestStep = 0;
     size_t stampRows = 0;
@@ -186,9 +194,7 @@ int main(int argc, char** argv) {
         layOutAndPaint();
 
         timer.restart();
-        const auto json = nlohmann::json::parse(body);
-        parse.push_back(millisSince(timer));
-        const MemberDetail detail = MemberDetail::fromJson(json);
+        const MemberDetail detail = readDetail(body);
         steps.records.push_back(millisSince(timer));
         panel.setInputs({member, detail, false, false, std::nullopt, 1});
         steps.models.push_back(millisSince(timer));
@@ -197,10 +203,10 @@ int main(int argc, char** argv) {
         tabBar->setCurrentIndex(0);
         layOutAndPaint();
         steps.stampTab.push_back(millisSince(timer));
-        steps.total.push_back(parse.back() + steps.records.back() + steps.models.back() +
-                              steps.couponTab.back() + steps.stampTab.back());
-        longestStep = std::max({longestStep, steps.records.back(), steps.models.back(),
-                                steps.couponTab.back(), steps.stampTab.back()});
+        steps.total.push_back(steps.records.back() + steps.models.back() + steps.couponTab.back() +
+                              steps.stampTab.back());
+        longestStep =
+            std::max({longestStep, steps.models.back(), steps.couponTab.back(), steps.stampTab.back()});
         stampRows = static_cast<size_t>(detail.stampLists.size());
         couponRows = static_cast<size_t>(detail.couponLists.size());
     }
@@ -215,8 +221,7 @@ int main(int argc, char** argv) {
                 stampRows, couponRows, iterations);
     std::printf("  %-28s %8s %8s\n", "ms", "median", "minimum");
     row("bare nlohmann parse", bare);
-    row("parse", parse);
-    row("json -> records", steps.records);
+    row("bytes -> records (parse)", steps.records);
     row("records -> models (tabs)", steps.models);
     row("coupon tab laid out+painted", steps.couponTab);
     row("stamp tab laid out+painted", steps.stampTab);
@@ -224,13 +229,13 @@ int main(int argc, char** argv) {
     const auto least = [](const std::vector<double>& values) {
         return *std::min_element(values.begin(), values.end());
     };
-    const double bestSteps = least(parse) + least(steps.records) + least(steps.models) +
-                             least(steps.couponTab) + least(steps.stampTab);
+    const double bestSteps =
+        least(steps.records) + least(steps.models) + least(steps.couponTab) + least(steps.stampTab);
     std::printf(
         "ratio to the bare parse: %.2fx by medians, %.2fx by each step's minimum (goal: at most 2x)\n",
         median(steps.total) / median(bare), bestSteps / least(bare));
-    std::printf("longest UI-thread step beyond the parse: %.2f ms over all iterations, the first included "
-                "(goal: none over 50 ms)\n",
+    std::printf("longest UI-thread step beyond the parse (which converts the rows as it goes): %.2f ms over "
+                "all iterations, the first included (goal: none over 50 ms)\n",
                 longestStep);
     std::printf("table paints: coupon tab %d, stamp tab %d (one each per iteration)\n", couponPaints.paints,
                 stampPaints.paints);

@@ -53,15 +53,23 @@ void settle() {
     }
 }
 
-// The peak resident set size of this process so far, in KiB (Linux).
+// The peak resident set size of this process so far, in KiB (Linux). Read with plain byte functions:
+// a regular expression here would load and compile the expression engine in the measured process,
+// which the program itself never does.
 long peakResidentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;
     }
-    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
-    const auto match = hwm.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLong() : -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' '); // "VmHWM:", "49216", "kB"
+        if (fields.value(0) == "VmHWM:") {
+            bool ok = false;
+            const long kib = fields.value(1).toLong(&ok);
+            return ok ? kib : -1;
+        }
+    }
+    return -1;
 }
 
 // The peak so far at a named point of the program's run.
@@ -154,6 +162,7 @@ struct Measured {
     long kib = -1;
     QString window;
     QList<std::pair<long, QString>> stages;
+    QString rows;
 };
 
 std::optional<Measured> measure(const QStringList& arguments) {
@@ -170,7 +179,11 @@ std::optional<Measured> measure(const QStringList& arguments) {
         std::fprintf(stderr, "%s printed: %s\n", qPrintable(arguments.join(u' ')), qPrintable(output));
         return std::nullopt;
     }
-    Measured measured{match.captured(1).toLong(), match.captured(2), {}};
+    Measured measured{match.captured(1).toLong(), match.captured(2), {}, {}};
+    const auto rows = QRegularExpression(QStringLiteral("rows (\\d+) stamps (\\d+) coupons")).match(output);
+    if (rows.hasMatch()) {
+        measured.rows = QStringLiteral("%1 stamps, %2 coupons").arg(rows.captured(1), rows.captured(2));
+    }
     const QRegularExpression stageLine(QStringLiteral("^stage (\\d+) (.*)$"),
                                        QRegularExpression::MultilineOption);
     for (auto it = stageLine.globalMatch(output); it.hasNext();) {
@@ -206,16 +219,20 @@ int main(int argc, char** argv) {
     if (!bare) {
         return 1;
     }
-    std::printf("peak resident size (%s platform), each in a process of its own:\n",
-                qPrintable(QGuiApplication::platformName()));
-    std::printf("  %-62s %8.1f MiB\n", "bare Qt Widgets window with one Korean label", bare->kib / 1024.0);
+    const auto ratio = [&bare](long kib) {
+        return static_cast<double>(kib) / static_cast<double>(bare->kib);
+    };
+    std::printf("peak resident size (%s platform, window %s), each in a process of its own:\n",
+                qPrintable(QGuiApplication::platformName()), qPrintable(program->window));
+    std::printf("  %-52s %6.1f MiB\n", "bare Qt Widgets window with one Korean label", bare->kib / 1024.0);
+    std::printf("  stampdesk, the peak so far when\n");
     for (const auto& [kib, name] : program->stages) {
-        std::printf("  %-62s %8.1f MiB  %.2fx\n", qPrintable(QStringLiteral("stampdesk: ") + name),
-                    kib / 1024.0, static_cast<double>(kib) / static_cast<double>(bare->kib));
+        std::printf("    %-50s %6.1f MiB  %.2fx\n", qPrintable(name), kib / 1024.0, ratio(kib));
     }
-    std::printf("  %-62s %8.1f MiB\n", "stampdesk signed in, long member open (2,000 stamps, 300 coupons)",
-                program->kib / 1024.0);
-    std::printf("  window %s; ratio %.2fx (goal: within 1.5x)\n", qPrintable(program->window),
-                static_cast<double>(program->kib) / static_cast<double>(bare->kib));
+    const QString last = QStringLiteral("both tabs painted (%1)").arg(program->rows);
+    std::printf("    %-50s %6.1f MiB  %.2fx\n", qPrintable(last), program->kib / 1024.0, ratio(program->kib));
+    std::printf("stampdesk signed in with the long member open %.1f MiB / bare window %.1f MiB = %.2fx "
+                "(goal: within 1.5x)\n",
+                program->kib / 1024.0, bare->kib / 1024.0, ratio(program->kib));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/components/brand_images.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,7 +14,9 @@ qreal deviceRatio() {
 namespace BrandImages {
 
 QPixmap mark(int size) {
-    const QPixmap source(QStringLiteral(":/assets/images/heronfield.png"));
+    // Read as an image, not a pixmap: a pixmap read from a file stays in Qt's pixmap cache for the
+    // life of the program, and only the small copy drawn from it here is ever shown.
+    const QImage source(QStringLiteral(":/assets/images/heronfield.png"));
     const qreal ratio = deviceRatio();
     QPixmap result(QSize(size, size) * ratio);
     result.setDevicePixelRatio(ratio);
@@ -25,17 +28,19 @@ QPixmap mark(int size) {
     const qreal radius = size * 0.22;
     clip.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
     painter.setClipPath(clip);
-    painter.drawPixmap(QRectF(0, 0, size, size), source, QRectF(source.rect()));
+    painter.drawImage(QRectF(0, 0, size, size), source, QRectF(source.rect()));
     return result;
 }
 
 QPixmap logo(int height) {
-    const QPixmap source(QStringLiteral(":/assets/images/mapleroast.png"));
+    // An image for the same reason as in mark(): the full-size wordmark need not stay cached.
+    const QImage source(QStringLiteral(":/assets/images/mapleroast.png"));
     if (source.isNull()) {
-        return source;
+        return {};
     }
     const qreal ratio = deviceRatio();
-    QPixmap scaled = source.scaledToHeight(qRound(height * ratio), Qt::SmoothTransformation);
+    QPixmap scaled =
+        QPixmap::fromImage(source.scaledToHeight(qRound(height * ratio), Qt::SmoothTransformation));
     scaled.setDevicePixelRatio(ratio);
     return scaled;
 }

@@ -13,7 +13,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <istream>
+#include <streambuf>
 #include <utility>
 
 namespace {
@@ -159,42 +162,82 @@ bool isJsonContentType(const QByteArray& contentType) {
     return mediaType == "application/json" || mediaType == "text/json" || mediaType.endsWith("+json");
 }
 
+// The body of a finished reply as the parser's input, taken piece by piece from the reply's own
+// buffer: a long answer is never copied whole, and each piece Qt received is released once read.
+class ReplyBodyStream : public std::streambuf {
+public:
+    explicit ReplyBodyStream(QIODevice& body)
+        : m_body(body) {}
+
+protected:
+    int_type underflow() override {
+        const qint64 count = m_body.read(m_piece.data(), qint64(m_piece.size()));
+        if (count <= 0) {
+            return traits_type::eof();
+        }
+        setg(m_piece.data(), m_piece.data(), m_piece.data() + count);
+        return traits_type::to_int_type(m_piece.front());
+    }
+
+private:
+    QIODevice& m_body;
+    std::array<char, 16 * 1024> m_piece;
+};
+
 // A JSON-typed body that does not parse is an answer of the wrong shape when it was accepted
 // (ParseError); in a refused answer it is only shown in a diagnostic line, so it travels as text.
+// Only an accepted answer goes to the caller's reader: a refused one is never read as data.
 enum class BodyParsing { strict, lenient };
 
-HttpBody decodeBody(const QByteArray& contentType, const QByteArray& bytes, BodyParsing parsing) {
+HttpBody decodeBody(const QByteArray& contentType, QIODevice& source, BodyParsing parsing,
+                    JsonBodyReader* reader) {
     HttpBody body;
     if (!isJsonContentType(contentType)) {
         body.kind = HttpBody::Kind::Text;
-        body.text = QString::fromUtf8(bytes);
+        body.text = QString::fromUtf8(source.readAll());
         return body;
     }
-    if (bytes.isEmpty()) {
+    if (source.bytesAvailable() == 0) {
         return body;
     }
-    try {
-        body.json = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd());
-        body.kind = HttpBody::Kind::Json;
-    } catch (const nlohmann::json::parse_error& error) {
-        if (parsing == BodyParsing::strict) {
-            throw ParseError(std::string("the response body is not valid JSON: ") + error.what());
+    if (parsing == BodyParsing::lenient) {
+        const QByteArray bytes = source.readAll();
+        try {
+            body.json = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd());
+            body.kind = HttpBody::Kind::Json;
+        } catch (const nlohmann::json::exception&) {
+            body.kind = HttpBody::Kind::Text;
+            body.text = QString::fromUtf8(bytes);
         }
-        body.kind = HttpBody::Kind::Text;
-        body.text = QString::fromUtf8(bytes);
+        return body;
     }
+    ReplyBodyStream pieces(source);
+    std::istream input(&pieces);
+    try {
+        if (reader) {
+            if (!nlohmann::json::sax_parse(input, reader)) {
+                throw ParseError("the reader stopped before the end of the response body");
+            }
+        } else {
+            body.json = nlohmann::json::parse(input);
+        }
+    } catch (const nlohmann::json::exception& error) {
+        throw ParseError(std::string("the response body is not valid JSON: ") + error.what());
+    }
+    body.kind = HttpBody::Kind::Json;
     return body;
 }
 
-HttpResponse answerOf(QNetworkReply& reply) {
+HttpResponse answerOf(QNetworkReply& reply, JsonBodyReader* reader) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         throw HttpFailure(HttpFailureKind::other, QStringLiteral("the answer carries no HTTP status"));
     }
     const int statusCode = status.toInt();
     const bool accepted = statusCode >= 200 && statusCode <= 299;
-    HttpResponse response{statusCode, decodeBody(reply.rawHeader("Content-Type"), reply.readAll(),
-                                                 accepted ? BodyParsing::strict : BodyParsing::lenient)};
+    HttpResponse response{statusCode,
+                          decodeBody(reply.rawHeader("Content-Type"), reply,
+                                     accepted ? BodyParsing::strict : BodyParsing::lenient, reader)};
     if (!accepted) {
         throw HttpFailure(HttpFailureKind::badResponse, QStringLiteral("status %1").arg(statusCode),
                           std::move(response));
@@ -223,9 +266,9 @@ bool refusedByTheServer(const QNetworkReply& reply) {
 
 // Every error code is placed on purpose, without a default, so that a code added by a later Qt shows
 // up as a compiler warning here instead of silently landing in some group.
-HttpResponse classify(QNetworkReply& reply, bool requestSent) {
+HttpResponse classify(QNetworkReply& reply, bool requestSent, JsonBodyReader* reader) {
     if (reply.error() == QNetworkReply::NoError || refusedByTheServer(reply)) {
-        return answerOf(reply);
+        return answerOf(reply, reader);
     }
     // Qt words the refused re-send as "Unknown error"; say what actually happened.
     const QString detail = reply.error() == QNetworkReply::ContentReSendError
@@ -233,7 +276,7 @@ HttpResponse classify(QNetworkReply& reply, bool requestSent) {
                                : reply.errorString();
     switch (reply.error()) {
     case QNetworkReply::NoError:
-        return answerOf(reply);
+        return answerOf(reply, reader);
 
     // The server could not be reached, or the way to it failed before it said anything: for the user
     // all of these mean "check the network". Proxy faults belong here too, since a proxy is part of
@@ -287,7 +330,8 @@ HttpResponse classify(QNetworkReply& reply, bool requestSent) {
 }
 
 QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, std::chrono::milliseconds connectTimeout,
-                                     std::chrono::milliseconds receiveTimeout) {
+                                     std::chrono::milliseconds receiveTimeout,
+                                     std::shared_ptr<JsonBodyReader> reader) {
     const ReplyRelease release{rawReply};
     const std::unique_ptr<RequestWatch, LaterDeleter> watch(
         new RequestWatch(rawReply, connectTimeout, receiveTimeout));
@@ -311,7 +355,7 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, std::chrono::milli
         throw HttpFailure(HttpFailureKind::other,
                           QStringLiteral("the HTTP client was destroyed before the answer arrived"));
     }
-    co_return classify(*release.reply, watch->requestSent());
+    co_return classify(*release.reply, watch->requestSent(), reader.get());
 }
 
 QByteArray encodeQuery(const QList<QPair<QString, QString>>& query) {
@@ -419,7 +463,8 @@ QNetworkRequest HttpClient::makeRequest(const QUrl& url) const {
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(QString path, nlohmann::ordered_json body,
-                                           QList<QPair<QByteArray, QByteArray>> headers) {
+                                           QList<QPair<QByteArray, QByteArray>> headers,
+                                           std::shared_ptr<JsonBodyReader> reader) {
     QNetworkRequest request = makeRequest(urlFor(path));
     for (const auto& [name, value] : headers) {
         request.setRawHeader(name, value);
@@ -433,7 +478,7 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, nlohmann::ordered_json 
     QNetworkReply* reply = m_manager->post(request, upload);
     upload->setParent(reply);
     // From here on `this` is not touched: the client may be gone when the answer arrives.
-    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout);
+    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout, std::move(reader));
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QString path, QList<QPair<QString, QString>> query) {
@@ -442,7 +487,7 @@ QCoro::Task<HttpResponse> HttpClient::get(QString path, QList<QPair<QString, QSt
         url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
     }
     QNetworkReply* reply = m_manager->get(makeRequest(url));
-    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout);
+    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout, nullptr);
 }
 
 std::unique_ptr<HttpClient> createHttpClient(HttpClientConfig config) {

@@ -30,8 +30,15 @@ struct HttpClientConfig {
     static HttpClientConfig defaults();
 };
 
+// Reads the JSON of an accepted answer while it is parsed (nlohmann's SAX interface), instead of the
+// client decoding it into one tree: a caller that converts a long answer's rows as they come never
+// holds them all as JSON at once. What it throws fails the call as it is.
+using JsonBodyReader = nlohmann::json_sax<nlohmann::json>;
+
 // A response body decoded by its content type.
 struct HttpBody {
+    // Json: decoded into `json`, or, when the caller gave a reader, handed to that reader (and `json`
+    // stays null).
     enum class Kind { None, Json, Text };
 
     Kind kind = Kind::None;
@@ -85,9 +92,12 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // `body` is sent as UTF-8 JSON with its members in the order given.
+    // `body` is sent as UTF-8 JSON with its members in the order given. A JSON answer with an
+    // accepted status goes to `reader` when one is given; a refused answer is always decoded whole,
+    // for the diagnostic line.
     QCoro::Task<HttpResponse> post(QString path, nlohmann::ordered_json body,
-                                   QList<QPair<QByteArray, QByteArray>> headers = {});
+                                   QList<QPair<QByteArray, QByteArray>> headers = {},
+                                   std::shared_ptr<JsonBodyReader> reader = nullptr);
     QCoro::Task<HttpResponse> get(QString path, QList<QPair<QString, QString>> query = {});
 
     const HttpClientConfig& config() const { return m_config; }

@@ -1,5 +1,7 @@
 #include "app/services/member_service.h"
 
+#include "app/models/member_detail_reader.h"
+
 namespace {
 
 // The values of the order-shaped requests, as the back office knows them.
@@ -86,8 +88,13 @@ QCoro::Task<MemberDetail> MemberService::getMemberDetail(QString hp, QString mbr
     body["hp"] = hp.toStdString();
     // Lower-case "s" here, unlike the search request and its rows.
     body["mbrsn"] = mbrSn.toStdString();
-    return exchange<MemberDetail>(MemberCall::getMemberDetail, std::move(body), std::move(token),
-                                  [](const HttpBody& answer) { return MemberDetail::fromJson(answer.json); });
+    // The rows become records while the answer is parsed: a member's long history is never held as a
+    // whole JSON tree. An answer that never reached the reader (not JSON) leaves it with nothing read,
+    // which finish() refuses.
+    auto reader = std::make_shared<MemberDetailReader>();
+    return exchange<MemberDetail>(
+        MemberCall::getMemberDetail, std::move(body), std::move(token),
+        [reader](const HttpBody&) { return reader->finish(); }, reader);
 }
 
 QCoro::Task<void> MemberService::addTempMember(QString hp, QString token) {
@@ -102,7 +109,7 @@ MemberService::sendOrder(Channel channel, std::shared_ptr<OrderNumbers> orderNum
                          QString branchId, QString token,
                          std::function<nlohmann::ordered_json(const QString& orderNo)> body) {
     const QString orderNo = co_await OrderNumbers::next(std::move(orderNumbers), branchId);
-    co_await send<void>(std::move(channel), call, body(orderNo), std::move(token), {});
+    co_await send<void>(std::move(channel), call, body(orderNo), std::move(token), {}, nullptr);
 }
 
 QCoro::Task<void> MemberService::saveStamp(int count, QString hp, QString branchId, QString token) {

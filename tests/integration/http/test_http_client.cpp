@@ -1,3 +1,4 @@
+#include "app/models/json_rows_reader.h"
 #include "app/models/parse_error.h"
 #include "app/services/http_client.h"
 #include "support/scripted_server.h"
@@ -73,6 +74,15 @@ private:
     bool m_saturated = false;
 };
 
+// "[0,1,...]": a JSON text longer than any piece the client reads at once.
+QByteArray longJsonArray(int count) {
+    QByteArray text("[");
+    for (int i = 0; i < count; ++i) {
+        text += (i ? "," : "") + QByteArray::number(i);
+    }
+    return text + "]";
+}
+
 } // namespace
 
 class TestHttpClient : public QObject {
@@ -105,6 +115,10 @@ private slots:
             << Kind::Json << R"({"a":1})";
         QTest::newRow("text/json") << ScriptedReply::typed(200, "text/json", "true") << true << Kind::Json
                                    << "true";
+        QTest::newRow("long json arriving in pieces")
+            << ScriptedReply::trickle(200, "application/json", longJsonArray(40000), 5,
+                                      std::chrono::milliseconds(10))
+            << true << Kind::Json << QString::fromLatin1(longJsonArray(40000));
         QTest::newRow("upper-case json type")
             << ScriptedReply::typed(200, "APPLICATION/JSON;Charset=UTF-8", "null") << true << Kind::Json
             << "null";
@@ -148,6 +162,62 @@ private slots:
         QCOMPARE(response->body.kind, bodyKind);
         QCOMPARE(response->body.toString(), bodyText);
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    // A JSON answer with an accepted status goes to the caller's reader while it is parsed, however
+    // long; no other answer reaches the reader, and a refused one is still decoded whole.
+    void answersToAReader_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("read");    // the document the reader read, or empty when none reached it
+        QTest::addColumn<QString>("outcome"); // "<kind>" of the body, "refused <body>", or "parse error"
+
+        QTest::newRow("accepted JSON")
+            << ScriptedReply::json(200, R"({"a":[1,2.5,"김",null,true,{"b":{}}],"c":-3})")
+            << R"({"a":[1,2.5,"김",null,true,{"b":{}}],"c":-3})"
+            << "json";
+        QTest::newRow("long accepted JSON arriving in pieces")
+            << ScriptedReply::trickle(200, "application/json", longJsonArray(40000), 5,
+                                      std::chrono::milliseconds(10))
+            << QString::fromLatin1(longJsonArray(40000)) << "json";
+        QTest::newRow("accepted text") << ScriptedReply::text(200, "ok") << ""
+                                       << "text";
+        QTest::newRow("accepted empty JSON body") << ScriptedReply::json(200, "") << ""
+                                                  << "none";
+        QTest::newRow("refused JSON") << ScriptedReply::json(500, R"({"message":"boom"})") << ""
+                                      << R"(refused {"message":"boom"})";
+        QTest::newRow("accepted JSON cut short") << ScriptedReply::json(200, R"({"a":[1,)") << ""
+                                                 << "parse error";
+    }
+    void answersToAReader() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, read);
+        QFETCH(QString, outcome);
+
+        ScriptedServer server;
+        server.enqueue(reply);
+        auto client = createHttpClient(configFor(server.baseUrl()));
+        auto reader = std::make_shared<JsonRowsReader>();
+        const auto call =
+            startTask(client->post(QStringLiteral("/api/x"), nlohmann::ordered_json::object(), {}, reader));
+        QTRY_VERIFY_WITH_TIMEOUT(call->done, 10000);
+
+        QCOMPARE(reader->complete() ? QString::fromStdString(reader->rest().dump()) : QString(), read);
+        if (outcome == u"parse error") {
+            QVERIFY2(call->failedWith<ParseError>(), qPrintable(call->errorText()));
+        } else if (outcome.startsWith(u"refused ")) {
+            const std::optional<HttpFailure> failure = httpFailureOf(call->error);
+            QVERIFY2(failure && failure->response(), qPrintable(call->errorText()));
+            QCOMPARE(QStringLiteral("refused ") + failure->response()->body.toString(), outcome);
+        } else {
+            QVERIFY2(call->value, qPrintable(call->errorText()));
+            const HttpBody::Kind kind = call->value->body.kind;
+            QCOMPARE(kind == HttpBody::Kind::Json   ? QStringLiteral("json")
+                     : kind == HttpBody::Kind::Text ? QStringLiteral("text")
+                                                    : QStringLiteral("none"),
+                     outcome);
+            // What went to the reader is not decoded a second time.
+            QVERIFY(call->value->body.json.is_null());
+        }
     }
 
     // An accepted answer that claims JSON but is not: the caller's "wrong shape", not a client failure.

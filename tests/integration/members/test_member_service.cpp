@@ -105,6 +105,16 @@ QString describe(const MemberDetail& detail) {
         .arg(detail.couponLists.size());
 }
 
+// A detail answer of `count` stamp rows, longer than any piece the client reads at once.
+QByteArray longDetailAnswer(int count) {
+    QByteArray body(R"({"stampCount":3,"stampLists":[)");
+    for (int i = 0; i < count; ++i) {
+        body += (i ? "," : "") + QByteArray(R"({"idx":)") + QByteArray::number(i) + R"(,"stP_CONF_NO":"ST)" +
+                QByteArray::number(i) + R"(","memo":"스탬프 적립"})";
+    }
+    return body + "]}";
+}
+
 // The two calls that return data, started the same way, with what they gave in text form.
 struct DataCall {
     std::function<bool()> done;
@@ -244,6 +254,24 @@ private slots:
             << "MemberService.getMemberDetail error: ";
         QTest::newRow("detail body an array") << detail << ScriptedReply::json(200, "[]") << "" << detailFault
                                               << "MemberService.getMemberDetail error: ";
+        // The rows are read while the answer is parsed: a row at fault ends the call where it stands,
+        // before the bytes that follow it (here cut short) are looked at.
+        QTest::newRow("detail a row at fault mid-answer")
+            << detail
+            << ScriptedReply::json(200, R"({"stampCount":1,"stampLists":[{"idx":1},{"idx":"2"},{"idx":)")
+            << "" << detailFault << R"(MemberService.getMemberDetail error: "idx" is string)";
+        QTest::newRow("detail not valid JSON")
+            << detail << ScriptedReply::json(200, R"({"stampLists":[{"idx":1})") << "" << detailFault
+            << "MemberService.getMemberDetail error: the response body is not valid JSON";
+        QTest::newRow("detail answered as text") << detail << ScriptedReply::text(200, "ok") << ""
+                                                 << detailFault << "MemberService.getMemberDetail error: ";
+        QTest::newRow("detail a long answer arriving in pieces")
+            << detail
+            << ScriptedReply::trickle(200, "application/json", longDetailAnswer(3000), 6,
+                                      std::chrono::milliseconds(10))
+            << "3/0 stamps 3000 coupons 0"
+            << ""
+            << "";
         QTest::newRow("detail 404") << detail << ScriptedReply::json(404, "{}") << ""
                                     << "서버 오류가 발생했습니다. (404)"
                                     << "";

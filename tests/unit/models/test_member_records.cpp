@@ -1,4 +1,5 @@
 #include "app/models/member_detail.h"
+#include "app/models/member_detail_reader.h"
 #include "app/models/member_info.h"
 #include "app/models/parse_error.h"
 #include "support/test_main.h"
@@ -35,6 +36,13 @@ QString describe(const MemberDetail& detail) {
 }
 
 const char* const fault = "FAULT";
+
+// The detail as the member service reads an answer: the rows converted while the bytes are parsed.
+MemberDetail readDetail(const QByteArray& body) {
+    MemberDetailReader reader;
+    nlohmann::json::sax_parse(body.constBegin(), body.constEnd(), &reader);
+    return reader.finish();
+}
 
 } // namespace
 
@@ -130,16 +138,57 @@ private slots:
         QTest::newRow("a coupon row that is an array") << QByteArray(R"({"couponLists":[[]]})") << fault;
         QTest::newRow("body an array") << QByteArray("[]") << fault;
         QTest::newRow("body null") << QByteArray("null") << fault;
+
+        // Where reading while parsing differs from reading a whole tree, it must not differ in result.
+        QTest::newRow("a repeated list key replaces the earlier rows")
+            << QByteArray(R"({"stampLists":[{"stP_CONF_NO":"A"}],"stampLists":[{"stP_CONF_NO":"B"}]})")
+            << "0/0 [B||0|||] []";
+        QTest::newRow("a repeated list key that is null leaves no rows")
+            << QByteArray(R"({"couponLists":[{"cpN_NO":"A"}],"couponLists":null})") << "0/0 [] []";
+        QTest::newRow("lists under another key are not the detail's")
+            << QByteArray(
+                   R"({"stampLists":[{"stP_CONF_NO":"A"}],"memo":{"stampLists":[{"stP_CONF_NO":"B"}]},)"
+                   R"("x":[{"couponLists":[{}]}]})")
+            << "0/0 [A||0|||] []";
+        QTest::newRow("rows keep their nested values")
+            << QByteArray(R"({"stampLists":[{"memo":{"a":[{"b":1}]},"stP_CONF_NO":"A"}]})")
+            << R"(0/0 [A||0||{"a":[{"b":1}]}|] [])";
+        QTest::newRow("a row that is not an object before object rows")
+            << QByteArray(R"({"stampLists":[1,{"stP_CONF_NO":"A"}]})") << fault;
+        QTest::newRow("a list key holding an object with a list and an object inside")
+            << QByteArray(R"({"stampLists":{"a":[1],"b":{"stP_CONF_NO":"A"}}})") << fault;
+        QTest::newRow("a row that is an array holding an object")
+            << QByteArray(R"({"stampLists":[[{"stP_CONF_NO":"A"}]]})") << fault;
     }
+    // Both ways of reading an answer: the whole tree, and the rows while the bytes are parsed.
     void detailAnswer() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         const auto json = nlohmann::json::parse(body.toStdString());
         if (expected == QLatin1String(fault)) {
             QVERIFY_THROWS_EXCEPTION(ParseError, MemberDetail::fromJson(json));
+            QVERIFY_THROWS_EXCEPTION(ParseError, readDetail(body));
             return;
         }
         QCOMPARE(describe(MemberDetail::fromJson(json)), expected);
+        QCOMPARE(describe(readDetail(body)), expected);
+    }
+
+    // A row at fault stops the parse where it stands: the bytes after it are never looked at.
+    void readerStopsAtTheFirstRowAtFault() {
+        const QByteArray cutShort(R"({"stampLists":[{"idx":1},{"idx":"2"},{"idx":)");
+        try {
+            readDetail(cutShort);
+            QFAIL("no fault");
+        } catch (const ParseError& error) {
+            QVERIFY2(QByteArray(error.what()).contains("\"idx\" is string"), error.what());
+        }
+    }
+
+    // An answer that never reached the reader (one that is not JSON) is no detail.
+    void readerThatReadNothingFaults() {
+        MemberDetailReader reader;
+        QVERIFY_THROWS_EXCEPTION(ParseError, reader.finish());
     }
 };
 
