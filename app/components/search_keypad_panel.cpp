@@ -3,6 +3,7 @@
 #include "app/components/desk_colors.h"
 #include "app/components/digit_display.h"
 #include "app/components/number_keypad.h"
+#include "toolkit/focus_keeping.h"
 #include "toolkit/shrink_to_fit.h"
 #include "toolkit/theme.h"
 
@@ -79,5 +80,5 @@ SearchKeypadPanel::SearchKeypadPanel(Callbacks callbacks, QWidget* parent)
 
 void SearchKeypadPanel::setInputs(const QString& digits, bool canSearch) {
     m_digits->setDigits(digits);
-    m_searchButton->setEnabled(canSearch);
+    setEnabledKeepingFocus(m_searchButton, canSearch);
 }

@@ -1,6 +1,7 @@
 #include "app/components/stamp_earn_button.h"
 
 #include "app/components/desk_colors.h"
+#include "toolkit/focus_keeping.h"
 #include "toolkit/icons.h"
 #include "toolkit/progress_ring.h"
 #include "toolkit/theme.h"
@@ -53,7 +54,7 @@ void StampEarnButton::showEarning() {
     const QString& text = m_earning ? earningText : idleText;
     setText(text);
     setAccessibleName(text);
-    setEnabled(!m_earning);
+    setEnabledKeepingFocus(this, !m_earning);
     m_ring->setVisible(m_earning);
     relayout();
 }

@@ -5,6 +5,7 @@
 #include "app/providers/auth_notifier.h"
 #include "app/screens/login_screen_state.h"
 #include "toolkit/after_next_frame.h"
+#include "toolkit/focus_keeping.h"
 #include "toolkit/icons.h"
 #include "toolkit/progress_ring.h"
 #include "toolkit/theme.h"
@@ -163,7 +164,7 @@ void LoginScreen::render() {
     Theme::setProperty(m_passwordField, "invalid", m_state->passwordError().has_value());
 
     const bool loading = m_state->isLoading();
-    m_loginButton->setEnabled(!loading);
+    setEnabledKeepingFocus(m_loginButton, !loading);
     m_loginButton->setText(loading ? QString() : QStringLiteral("로그인"));
     m_progress->setVisible(loading);
 }

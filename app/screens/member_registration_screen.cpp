@@ -6,6 +6,7 @@
 #include "app/components/progress_button.h"
 #include "app/platform/detached.h"
 #include "app/screens/member_registration_screen_state.h"
+#include "toolkit/focus_keeping.h"
 #include "toolkit/shrink_to_fit.h"
 #include "toolkit/theme.h"
 
@@ -96,5 +97,5 @@ void MemberRegistrationScreen::onRegister() {
 void MemberRegistrationScreen::render() {
     m_display->setDigits(m_state->digits());
     m_registerButton->setBusy(m_state->isLoading());
-    m_registerButton->setEnabled(m_state->isValid() && !m_state->isLoading());
+    setEnabledKeepingFocus(m_registerButton, m_state->isValid() && !m_state->isLoading());
 }

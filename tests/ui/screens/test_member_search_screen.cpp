@@ -170,6 +170,33 @@ struct ScreenFixture {
     }
 };
 
+// The home shell with its top bar, signed in against the given server.
+struct ShellFixture {
+    AppFixture app;
+    std::unique_ptr<ProviderContainer> container;
+    QWidget window;
+    SnackBarHost* snackBars = new SnackBarHost(&window);
+    WindowDialogHost dialogs{&window, snackBars};
+    HomeScreen* home = nullptr;
+
+    explicit ShellFixture(const ScriptedServer& server) {
+        app.storeSession(AppFixture::validToken());
+        container = app.makeContainer(server.baseUrl());
+        [&] { QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated); }();
+        home = new HomeScreen(ScreenServices{.auth = *container->authProvider(),
+                                             .members = *container->memberServiceProvider(),
+                                             .windowManager = container->windowManager(),
+                                             .clock = app.clock,
+                                             .dialogs = dialogs,
+                                             .versionQuery = container->versionQuery()},
+                              &window);
+        (new QVBoxLayout(&window))->addWidget(home);
+        window.resize(854, 640);
+        window.show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&window)); }();
+    }
+};
+
 } // namespace
 
 class TestMemberSearchScreen : public QObject {
@@ -546,24 +573,8 @@ private slots:
     void registrationLandsOnTheSearch() {
         ScriptedServer server;
         server.enqueue(ScriptedReply::json(200, R"({"memberInfos":[{"cell":"01055555678","mbrSn":"M9"}]})"));
-        AppFixture app;
-        app.storeSession(AppFixture::validToken());
-        auto container = app.makeContainer(server.baseUrl());
-        QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated);
-        QWidget window;
-        SnackBarHost* snackBars = new SnackBarHost(&window);
-        WindowDialogHost dialogs(&window, snackBars);
-        auto* home = new HomeScreen(ScreenServices{.auth = *container->authProvider(),
-                                                   .members = *container->memberServiceProvider(),
-                                                   .windowManager = container->windowManager(),
-                                                   .clock = app.clock,
-                                                   .dialogs = dialogs,
-                                                   .versionQuery = container->versionQuery()},
-                                    &window);
-        (new QVBoxLayout(&window))->addWidget(home);
-        window.resize(854, 640);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShellFixture shell(server);
+        HomeScreen* home = shell.home;
         home->state()->select(HomeScreenState::memberRegistration);
 
         home->state()->onRegistered(QStringLiteral("01055555678"));
@@ -585,6 +596,37 @@ private slots:
         auto* again = qobject_cast<MemberSearchScreen*>(home->currentDestination());
         QVERIFY(again && again != search);
         QCOMPARE(again->state()->digits(), QString());
+    }
+
+    // While a search runs, "검색" is disabled; the keyboard focus it had waits on the screen instead
+    // of moving on to the next control, the shell's "로그아웃", where a space bar would sign the
+    // worker out. It comes back to "검색" with the answer.
+    void searchingKeepsTheFocusOffTheLogOut() {
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::json(200, twoMembers).heldUntilReleased());
+        ShellFixture shell(server);
+        shell.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shell.window));
+        shell.home->state()->select(HomeScreenState::memberSearch);
+        auto* search = qobject_cast<MemberSearchScreen*>(shell.home->currentDestination());
+        QVERIFY(search);
+        for (const char* key : {"keypadKey1", "keypadKey2", "keypadKey3", "keypadKey4"}) {
+            QTest::mouseClick(search->findChild<QAbstractButton*>(QString::fromLatin1(key)), Qt::LeftButton);
+        }
+        auto* button = search->findChild<QPushButton*>(QStringLiteral("searchButton"));
+        button->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(server.heldReplies(), 1);
+
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(search->isAncestorOf(focus), qPrintable(focus->objectName()));
+        QTest::keyClick(focus, Qt::Key_Space);
+        QCOMPARE(shell.container->authProvider()->state().status, AuthStatus::authenticated);
+
+        server.releaseHeld();
+        QTRY_COMPARE(search->findChild<SearchResultsPanel*>()->view(), SearchResultsPanel::View::results);
+        QCOMPARE(QApplication::focusWidget(), button);
     }
 };
 
