@@ -70,6 +70,15 @@ template <typename Work> auto guarded(const char* path, Work&& work) -> decltype
 
 // Everything needed to answer a request after its handler returned: the connection may be gone by then.
 struct BackofficeServer::Answer {
+    // The clock starts here: the log line counts from when the request was taken up.
+    Answer(const QHttpServerRequest& request, QHttpServerResponder&& taken)
+        : responder(std::make_shared<QHttpServerResponder>(std::move(taken)))
+        , socket(responder->socket())
+        , method(methodName(request.method()))
+        , path(request.url().path()) {
+        timer.start();
+    }
+
     std::shared_ptr<QHttpServerResponder> responder;
     QPointer<QTcpSocket> socket;
     QString method;
@@ -101,13 +110,7 @@ BackofficeServer::BackofficeServer(BackofficeApi& api, ServerSettings settings, 
                      });
     }
     m_http.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        Answer answer{.responder = std::make_shared<QHttpServerResponder>(std::move(responder)),
-                      .socket = {},
-                      .method = methodName(request.method()),
-                      .path = request.url().path(),
-                      .timer = {}};
-        answer.socket = answer.responder->socket();
-        answer.timer.start();
+        Answer answer(request, std::move(responder));
         send(answer, BackofficeApi::refusal(404, ResultCode::NotFound));
     });
 }
@@ -139,15 +142,7 @@ quint16 BackofficeServer::listen(const QHostAddress& address, quint16 port,
 
 void BackofficeServer::serve(const Route& route, const QHttpServerRequest& request,
                              QHttpServerResponder&& responder) {
-    auto answer = std::make_shared<Answer>(Answer{
-        .responder = std::make_shared<QHttpServerResponder>(std::move(responder)),
-        .socket = {},
-        .method = methodName(request.method()),
-        .path = request.url().path(),
-        .timer = {},
-    });
-    answer->socket = answer->responder->socket();
-    answer->timer.start();
+    auto answer = std::make_shared<Answer>(request, std::move(responder));
     const std::optional<ApiReply> reply = guarded(route.path, [&] { return handle(route, request, answer); });
     if (reply)
         send(*answer, *reply);

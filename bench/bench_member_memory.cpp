@@ -11,8 +11,6 @@
 //     cmake --build build/bench --target bench_member_memory stampdesk-backoffice
 //     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_member_memory
 
-#include "app/components/member_detail_panel.h"
-#include "app/components/search_results_panel.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/login_screen.h"
 #include "app/screens/member_search_screen.h"
@@ -21,18 +19,14 @@
 #include "support/desk_steps.h"
 #include "support/startup_fixture.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QListView>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
-#include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -116,34 +110,13 @@ int runProgram(const QUrl& backoffice) {
     }
     stage("signed in, home shell");
     MemberSearchScreen* screen = DeskSteps::openMemberSearch(*home);
-    for (const char* key : {"5", "6", "7", "8"}) {
-        QTest::mouseClick(
-            screen->findChild<QAbstractButton*>(QStringLiteral("keypadKey") + QLatin1String(key)),
-            Qt::LeftButton);
-    }
-    QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
-    auto* results = screen->findChild<SearchResultsPanel*>();
-    if (!waitUntil([&] { return results->view() == SearchResultsPanel::View::results; })) {
+    if (!DeskSteps::searchFor(*screen, QStringLiteral("5678"))) {
         std::fprintf(stderr, "no rows\n");
         return 1;
     }
-    auto* list = screen->findChild<QListView*>(QStringLiteral("searchResultsList"));
-    std::optional<int> longMember;
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-        if (list->model()->index(row, 0).data().toString() == u"01077775678") {
-            longMember = row;
-        }
-    }
-    if (!longMember) {
-        std::fprintf(stderr, "the long member is not in the demo data\n");
-        return 1;
-    }
     stage("search rows of 5678 shown");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(*longMember, 0)).center());
-    auto* detail = screen->findChild<MemberDetailPanel*>();
-    if (!waitUntil([&] { return detail->body() == MemberDetailPanel::Body::tabs; })) {
-        std::fprintf(stderr, "the detail did not open\n");
+    if (!DeskSteps::openMember(*screen, QStringLiteral("01077775678"))) {
+        std::fprintf(stderr, "the long member did not open\n");
         return 1;
     }
     const int stampRows = screen->findChild<QTableView*>(QStringLiteral("stampTable"))->model()->rowCount();

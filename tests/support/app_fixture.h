@@ -4,6 +4,7 @@
 #include "app/providers/provider_container.h"
 #include "support/fake_clock.h"
 #include "support/memory_store.h"
+#include "support/test_http_config.h"
 #include "support/test_tokens.h"
 
 #include <QDateTime>
@@ -25,13 +26,7 @@ struct AppFixture {
         ProviderOverrides overrides;
         overrides.store = store;
         overrides.clock = runningClock ? std::move(runningClock) : clock;
-        HttpClientConfig config = HttpClientConfig::defaults();
-        config.baseUrl = baseUrl;
-        // Short limits keep a stalled answer from holding a test up; the defaults are tested
-        // with the client itself.
-        config.connectTimeout = std::chrono::milliseconds(1000);
-        config.receiveTimeout = std::chrono::milliseconds(1000);
-        overrides.httpConfig = config;
+        overrides.httpConfig = testHttpConfig(std::move(baseUrl));
         overrides.versionQuery =
             std::make_shared<VersionQuery>([] { return std::optional<QString>("2.0.1+2"); });
         return std::make_unique<ProviderContainer>(std::move(overrides));

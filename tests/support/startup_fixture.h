@@ -6,13 +6,13 @@
 #include "support/fake_clock.h"
 #include "support/fake_display_query.h"
 #include "support/memory_store.h"
+#include "support/test_http_config.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QUrl>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 
 // Runs the application entry as the host does: on a top-level window of its own, created hidden at
@@ -37,10 +37,7 @@ struct StartupFixture {
         window->setGeometry(10, 10, 1280, 720);
         dependencies.windowManager = std::make_shared<QtWindowManager>(window.get());
         dependencies.displayQuery = displays;
-        dependencies.httpConfig.baseUrl = std::move(baseUrl);
-        // Short limits keep a stalled answer from holding a test up.
-        dependencies.httpConfig.connectTimeout = std::chrono::milliseconds(1000);
-        dependencies.httpConfig.receiveTimeout = std::chrono::milliseconds(1000);
+        dependencies.httpConfig = testHttpConfig(std::move(baseUrl));
         dependencies.versionQuery =
             std::make_shared<VersionQuery>([version] { return std::optional<QString>(version); });
         dependencies.applicationRoot = [store = store, clock = clock](ProviderOverrides overrides,

@@ -2,9 +2,8 @@
 #include "app/platform/clock.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/member_search_screen.h"
-#include "app/stampdesk_app.h"
-#include "support/app_fixture.h"
 #include "support/backoffice_process.h"
+#include "support/desk_fixture.h"
 #include "support/desk_steps.h"
 #include "support/test_main.h"
 #include "toolkit/modal_overlay.h"
@@ -20,18 +19,12 @@
 namespace {
 
 // The program signed in as the demo account on the search destination, against the back office.
-struct Desk {
-    AppFixture fixture;
-    std::unique_ptr<ProviderContainer> container;
-    std::unique_ptr<StampdeskApp> app;
+struct Desk : DeskFixture {
     MemberSearchScreen* screen = nullptr;
 
-    explicit Desk(const QUrl& backoffice) {
-        // Order numbers follow the running clock.
-        container = fixture.makeContainer(backoffice, std::make_shared<SystemClock>());
-        app = std::make_unique<StampdeskApp>(*container);
-        app->resize(960, 640);
-        app->show();
+    // Order numbers follow the running clock.
+    explicit Desk(const QUrl& backoffice)
+        : DeskFixture(backoffice, QSize(960, 640), std::make_shared<SystemClock>()) {
         if (HomeScreen* home = DeskSteps::signInAsDemo(*app)) {
             screen = DeskSteps::openMemberSearch(*home);
         }

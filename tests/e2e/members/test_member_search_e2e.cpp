@@ -2,9 +2,8 @@
 #include "app/components/search_results_panel.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/member_search_screen.h"
-#include "app/stampdesk_app.h"
-#include "support/app_fixture.h"
 #include "support/backoffice_process.h"
+#include "support/desk_fixture.h"
 #include "support/desk_steps.h"
 #include "support/test_main.h"
 
@@ -34,13 +33,8 @@ private slots:
     void initTestCase() { QVERIFY2(m_backoffice.start(), qPrintable(m_backoffice.errorString())); }
 
     void searchAndOpenDemoMembers() {
-        AppFixture fixture;
-        fixture.clock = std::make_shared<FakeClock>(QDateTime::currentDateTimeUtc());
-        auto container = fixture.makeContainer(m_backoffice.baseUrl());
-        StampdeskApp app(*container);
-        app.resize(854, 640);
-        app.show();
-        HomeScreen* home = DeskSteps::signInAsDemo(app);
+        DeskFixture desk(m_backoffice.baseUrl());
+        HomeScreen* home = DeskSteps::signInAsDemo(*desk.app);
         QVERIFY(home);
         MemberSearchScreen* screen = DeskSteps::openMemberSearch(*home);
         QVERIFY(screen);

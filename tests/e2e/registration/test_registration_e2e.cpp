@@ -3,9 +3,8 @@
 #include "app/screens/member_registration_screen.h"
 #include "app/screens/member_search_screen.h"
 #include "app/screens/member_search_screen_state.h"
-#include "app/stampdesk_app.h"
-#include "support/app_fixture.h"
 #include "support/backoffice_process.h"
+#include "support/desk_fixture.h"
 #include "support/test_main.h"
 #include "support/wait_for_value.h"
 #include "toolkit/snack_bar_host.h"
@@ -35,12 +34,9 @@ private slots:
     void initTestCase() { QVERIFY2(m_backoffice.start(), qPrintable(m_backoffice.errorString())); }
 
     void aNewNumberIsRegisteredAndSearched() {
-        AppFixture fixture;
-        fixture.clock = std::make_shared<FakeClock>(QDateTime::currentDateTimeUtc());
-        auto container = fixture.makeContainer(m_backoffice.baseUrl());
-        StampdeskApp app(*container);
-        app.resize(854, 640);
-        app.show();
+        DeskFixture desk(m_backoffice.baseUrl());
+        StampdeskApp& app = *desk.app;
+        ProviderContainer* container = desk.container.get();
         QTRY_COMPARE_WITH_TIMEOUT(container->authProvider()->state().status, AuthStatus::unauthenticated,
                                   5000);
         const std::optional<QString> refused = waitForValue(container->authProvider()->login(

@@ -1,8 +1,8 @@
 #include "app/providers/auth_notifier.h"
 #include "app/services/auth_service.h"
-#include "app/stampdesk_app.h"
 #include "support/app_fixture.h"
 #include "support/backoffice_process.h"
+#include "support/desk_fixture.h"
 #include "support/desk_steps.h"
 #include "support/test_main.h"
 #include "support/wait_for_value.h"
@@ -42,18 +42,13 @@ private slots:
 
     // A person's path: the login screen, the demo account, the home shell with the shop badge.
     void signInLandsInTheHomeShell() {
-        AppFixture fixture;
-        fixture.clock = std::make_shared<FakeClock>(QDateTime::currentDateTimeUtc());
-        auto container = fixture.makeContainer(m_backoffice.baseUrl());
-        StampdeskApp app(*container);
-        app.resize(854, 640);
-        app.show();
-        QVERIFY(DeskSteps::signInAsDemo(app));
-        auto* badge = app.currentScreen()->findChild<QLabel*>(QStringLiteral("shopBadgeText"));
+        DeskFixture desk(m_backoffice.baseUrl());
+        QVERIFY(DeskSteps::signInAsDemo(*desk.app));
+        auto* badge = desk.app->currentScreen()->findChild<QLabel*>(QStringLiteral("shopBadgeText"));
         QVERIFY(badge);
         QCOMPARE(badge->text(),
                  BackofficeProcess::demoShopNm() + " (" + BackofficeProcess::demoShopCd() + ")");
-        QCOMPARE(fixture.store->value(QStringLiteral("user_id")), std::optional<QString>("demo"));
+        QCOMPARE(desk.fixture.store->value(QStringLiteral("user_id")), std::optional<QString>("demo"));
     }
 };
 

@@ -1,16 +1,14 @@
 #include "app/platform/version_query.h"
-#include "app/screens/home_screen.h"
-#include "app/screens/login_screen.h"
 #include "app/stampdesk_app.h"
 #include "app/update_required_app.h"
 #include "support/backoffice_process.h"
+#include "support/desk_steps.h"
 #include "support/diagnostic_capture.h"
 #include "support/scripted_url_opener.h"
 #include "support/startup_fixture.h"
 #include "support/test_main.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 // The whole start as the host runs it, against the real development back office over HTTP on
@@ -55,12 +53,8 @@ private slots:
         QVERIFY(!startup.find<UpdateRequiredApp>("updateRequiredApp"));
         auto* app = startup.find<StampdeskApp>("stampdeskApp");
         QVERIFY(app);
-        QTRY_VERIFY(qobject_cast<LoginScreen*>(app->currentScreen()));
         // Sign-in works as before the gate.
-        startup.find<QLineEdit>("idField")->setText(BackofficeProcess::demoUserId());
-        startup.find<QLineEdit>("passwordField")->setText(BackofficeProcess::demoPassword());
-        QTest::mouseClick(startup.find<QPushButton>("loginButton"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(app->currentScreen()), 10000);
+        QVERIFY(DeskSteps::signInAsDemo(*app));
         QTRY_COMPARE(startup.find<QLabel>("versionLine")->text(), QStringLiteral("v2.0.1"));
     }
 };
