@@ -45,6 +45,17 @@ QString text(const nlohmann::json& object, const char* key) {
     return QString::fromStdString(value->dump());
 }
 
+std::optional<QString> optionalText(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = find(object, key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        throw ParseError(std::string("\"") + key + "\" is a JSON " + value->type_name() + ", not a string");
+    }
+    return QString::fromStdString(value->get_ref<const std::string&>());
+}
+
 int integer(const nlohmann::json& object, const char* key) {
     const nlohmann::json* value = find(object, key);
     if (value == nullptr) {

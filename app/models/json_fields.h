@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-// The conversions every member record applies to the server's JSON. Each takes a JSON object and a
-// key; an absent key and JSON null read alike. Faults are ParseError.
+#include <optional>
+
+// The conversions the records and the result envelope apply to the server's JSON. Each takes a JSON
+// object and a key; an absent key and JSON null read alike. Faults are ParseError.
 namespace JsonFields {
 
 // Throws ParseError unless `value` is a JSON object; `what` names it in the message.
@@ -14,6 +16,10 @@ void requireObject(const nlohmann::json& value, const char* what);
 // A JSON text unchanged; any other value by its JSON text form (a number by its digits); absent or
 // null gives empty text. Never fails.
 QString text(const nlohmann::json& object, const char* key);
+
+// A JSON text unchanged; absent or null gives nothing. Any other type is a fault: where a text is
+// expected, a number or an object means the answer is unreadable, not empty.
+std::optional<QString> optionalText(const nlohmann::json& object, const char* key);
 
 // A JSON number truncated toward zero; absent or null gives 0. Any other type, a text of digits
 // included, is a fault, and so is a number outside the range of int.

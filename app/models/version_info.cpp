@@ -1,5 +1,6 @@
 #include "app/models/version_info.h"
 
+#include "app/models/json_fields.h"
 #include "app/models/parse_error.h"
 
 #include <string>
@@ -7,14 +8,7 @@
 namespace {
 
 QString textOrEmpty(const nlohmann::json& object, const char* key) {
-    const auto member = object.find(key);
-    if (member == object.end() || member->is_null()) {
-        return {};
-    }
-    if (!member->is_string()) {
-        throw ParseError(std::string("\"") + key + "\" is a JSON " + member->type_name() + ", not a string");
-    }
-    return QString::fromStdString(member->get<std::string>());
+    return JsonFields::optionalText(object, key).value_or(QString());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/models/member_detail.h"
 #include "app/models/member_info.h"
 #include "app/models/stamp_info.h"
+#include "app/services/failure_procedure.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -28,8 +29,8 @@ class MemberSearchScreenState : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kSessionExpired =
-        QStringLiteral("로그인이 만료되었습니다. 다시 로그인해주세요.");
+    // The sentence of a member call the server refused with 401: the session ends the same way.
+    static inline const QString& kSessionExpired = FailureMessages::sessionExpired;
     static inline const QString kNoSession = QStringLiteral("로그인 정보가 없습니다. 다시 로그인해주세요.");
     static inline const QString kStampEarned = QStringLiteral("스탬프가 적립되었습니다.");
     static inline const QString kStampCancelled = QStringLiteral("스탬프가 취소되었습니다.");

@@ -100,3 +100,18 @@ QString loginFailureMessage(std::exception_ptr error) {
     logLine(QStringLiteral("AuthService.login error: ") + failure.detail);
     return FailureMessages::loginUnexpected;
 }
+
+QString versionFailureMessage(std::exception_ptr error, const QString& unexpectedMessage) {
+    switch (classifyExchangeFailure(std::move(error)).kind) {
+    case ExchangeFailure::Kind::timeout:
+        return FailureMessages::timeout;
+    case ExchangeFailure::Kind::connection:
+        return FailureMessages::connection;
+    case ExchangeFailure::Kind::noResponse:
+    case ExchangeFailure::Kind::status:
+    case ExchangeFailure::Kind::application:
+    case ExchangeFailure::Kind::unexpected:
+        break;
+    }
+    return unexpectedMessage;
+}

@@ -53,6 +53,11 @@ AppException toAppException(std::exception_ptr error, const FailurePolicy& polic
 // with its own unexpected-error sentence and "AuthService.login ..." diagnostic lines.
 QString loginFailureMessage(std::exception_ptr error);
 
+// The version check's variant: the shared timeout and connection sentences; every other client
+// failure (any refused status, 401 included, or no answer at all) is `unexpectedMessage`. Writes no
+// diagnostic line.
+QString versionFailureMessage(std::exception_ptr error, const QString& unexpectedMessage);
+
 // The shared sentences of the client failures.
 namespace FailureMessages {
 inline const QString timeout = QStringLiteral("서버 응답 시간이 초과되었습니다.");

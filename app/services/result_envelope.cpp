@@ -1,5 +1,6 @@
 #include "app/services/result_envelope.h"
 
+#include "app/models/json_fields.h"
 #include "app/models/parse_error.h"
 #include "app/services/app_exception.h"
 
@@ -23,22 +24,10 @@ const nlohmann::json& envelopeObject(const HttpBody& body) {
     return body.json;
 }
 
-std::optional<QString> optionalTextMember(const nlohmann::json& object, const char* key) {
-    const auto member = object.find(key);
-    if (member == object.end() || member->is_null()) {
-        return std::nullopt;
-    }
-    if (!member->is_string()) {
-        throw ParseError(std::string("\"") + key + "\" is a JSON " + jsonTypeName(*member) +
-                         ", not a string");
-    }
-    return QString::fromStdString(member->get<std::string>());
-}
-
 void checkResultEnvelope(const HttpBody& body, const QString& refusalMessage,
                          std::optional<std::pair<QString, QString>> specialCode) {
     const nlohmann::json& object = envelopeObject(body);
-    const std::optional<QString> resultCd = optionalTextMember(object, "resultCd");
+    const std::optional<QString> resultCd = JsonFields::optionalText(object, "resultCd");
     if (specialCode && resultCd == specialCode->first) {
         throw AppException(specialCode->second);
     }
@@ -46,6 +35,6 @@ void checkResultEnvelope(const HttpBody& body, const QString& refusalMessage,
         return;
     }
     // Read only for a refusal: a successful answer may carry anything there.
-    const std::optional<QString> resultMsg = optionalTextMember(object, "resultMsg");
+    const std::optional<QString> resultMsg = JsonFields::optionalText(object, "resultMsg");
     throw AppException(resultMsg.value_or(refusalMessage));
 }

@@ -14,9 +14,6 @@
 // The body as a JSON object; throws ParseError for any other body.
 const nlohmann::json& envelopeObject(const HttpBody& body);
 
-// A text member that may be absent (JSON null counts as absent); throws ParseError for any other type.
-std::optional<QString> optionalTextMember(const nlohmann::json& object, const char* key);
-
 // Completes when resultCd is "0000". Otherwise throws AppException: with `specialCode`'s message when
 // resultCd matches its code, else with resultMsg when present (even empty), else with
 // `refusalMessage`. A body or member of the wrong shape or type throws ParseError.

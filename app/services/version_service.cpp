@@ -8,21 +8,6 @@ namespace {
 
 const QString kAgentQueryName = QStringLiteral("agent_nm");
 
-// The version call's own table: unlike the member calls it knows no 401 and no status sentence.
-QString messageFor(HttpFailureKind kind) {
-    switch (kind) {
-    case HttpFailureKind::connectionTimeout:
-    case HttpFailureKind::receiveTimeout:
-        return FailureMessages::timeout;
-    case HttpFailureKind::connectionError:
-        return FailureMessages::connection;
-    case HttpFailureKind::badResponse:
-    case HttpFailureKind::other:
-        break;
-    }
-    return VersionService::kUnexpectedMessage;
-}
-
 } // namespace
 
 VersionService::VersionService(HttpClientConfig config)
@@ -35,8 +20,8 @@ QCoro::Task<VersionInfo> VersionService::getLatestVersionInfo() {
     HttpResponse response;
     try {
         response = co_await client->get(kPath, std::move(query));
-    } catch (const HttpFailure& failure) {
-        throw AppException(messageFor(failure.kind()));
+    } catch (const HttpFailure&) {
+        throw AppException(versionFailureMessage(std::current_exception(), kUnexpectedMessage));
     }
     VersionInfo info = VersionInfo::fromJson(envelopeObject(response.body));
     if (info.resultCd == QStringLiteral("0000")) {
