@@ -278,8 +278,7 @@ bool ModalOverlay::focusNextPrevChild(bool next) {
     QWidget* candidate = start;
     do {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-    } while (candidate != start && !(holds(candidate) && candidate->isVisible() && candidate->isEnabled() &&
-                                     (candidate->focusPolicy() & Qt::TabFocus)));
+    } while (candidate != start && !isTabStop(candidate));
     candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
@@ -310,12 +309,16 @@ bool ModalOverlay::holds(const QWidget* widget) const {
     return widget != nullptr && m_card->isAncestorOf(widget);
 }
 
+bool ModalOverlay::isTabStop(const QWidget* widget) const {
+    return holds(widget) && widget->isVisibleTo(m_card) && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus);
+}
+
 QWidget* ModalOverlay::firstFocusable() const {
     QWidget* widget = m_card;
     do {
         widget = widget->nextInFocusChain();
-        if (holds(widget) && widget->isVisibleTo(m_card) && widget->isEnabled() &&
-            (widget->focusPolicy() & Qt::TabFocus)) {
+        if (isTabStop(widget)) {
             return widget;
         }
     } while (widget != m_card);

@@ -82,6 +82,8 @@ private:
     void reposition();
     void keepFocusInside(QWidget* now);
     bool holds(const QWidget* widget) const;
+    // A control of the card that Tab can move to now.
+    bool isTabStop(const QWidget* widget) const;
     QWidget* firstFocusable() const;
 
     QPointer<QWidget> m_window;

@@ -1,5 +1,6 @@
 #include "app/components/centred_notice.h"
 
+#include "app/components/centred_label.h"
 #include "toolkit/icons.h"
 #include "toolkit/progress_ring.h"
 #include "toolkit/theme.h"
@@ -18,21 +19,15 @@ CentredNotice* CentredNotice::withProgress(QColor textColor, QWidget* parent) {
 
 CentredNotice::CentredNotice(QWidget* figure, QColor textColor, QWidget* parent)
     : QWidget(parent)
-    , m_text(new QLabel(this)) {
+    , m_text(centredLabel(QString(), QStringLiteral("noticeText"), Theme::font(14), textColor, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
     layout->addStretch();
     figure->setParent(this);
     layout->addWidget(figure, 0, Qt::AlignHCenter);
-    m_text->setObjectName(QStringLiteral("noticeText"));
-    m_text->setFont(Theme::font(14));
-    m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, textColor);
-    m_text->setPalette(palette);
     layout->addWidget(m_text);
     layout->addStretch();
 }

@@ -1,5 +1,6 @@
 #include "app/components/member_detail_tabs.h"
 
+#include "app/components/centred_label.h"
 #include "app/components/coupon_table_model.h"
 #include "app/components/desk_colors.h"
 #include "app/components/dialog_host.h"
@@ -29,16 +30,6 @@ constexpr int widestColumn = 360;
 const QString stampCancelTitle = QStringLiteral("스탬프 취소");
 const QString couponUseTitle = QStringLiteral("쿠폰 사용");
 const QString couponUseCancelTitle = QStringLiteral("쿠폰 사용 취소");
-
-QLabel* emptyNotice(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(Theme::font(14));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(DeskColors::noticeGrey));
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 
@@ -103,9 +94,8 @@ MemberDetailTabs::Page MemberDetailTabs::buildPage(QAbstractItemModel* model, co
     Page page;
     page.stack = new QStackedWidget(this);
     page.stack->setObjectName(name + QStringLiteral("Page"));
-    QLabel* empty = emptyNotice(emptyText, page.stack);
-    empty->setObjectName(name + QStringLiteral("Empty"));
-    page.stack->addWidget(empty);
+    page.stack->addWidget(centredLabel(emptyText, name + QStringLiteral("Empty"), Theme::font(14),
+                                       DeskColors::noticeGrey, page.stack));
     page.table = new DataTable(headerStyle(), cellStyle(), rowHeight, page.stack);
     page.table->setObjectName(name + QStringLiteral("Table"));
     page.table->setAccessibleName(accessibleName);

@@ -1,5 +1,6 @@
 #include "app/components/search_keypad_panel.h"
 
+#include "app/components/centred_label.h"
 #include "app/components/desk_colors.h"
 #include "app/components/digit_display.h"
 #include "app/components/number_keypad.h"
@@ -12,18 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* label(const QString& text, const QString& objectName, const QFont& font, QRgb color,
-              QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(color));
-    label->setPalette(palette);
-    return label;
-}
 
 // 232 x 48 where the column has the room; narrower only when the column is.
 class SearchButton : public QPushButton {
@@ -45,12 +34,13 @@ SearchKeypadPanel::SearchKeypadPanel(Callbacks callbacks, QWidget* parent)
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(0);
 
-    column->addWidget(label(QStringLiteral("회원검색"), QStringLiteral("searchTitle"), Theme::font(24, 700),
-                            DeskColors::nearBlack, this),
+    column->addWidget(centredLabel(QStringLiteral("회원검색"), QStringLiteral("searchTitle"),
+                                   Theme::font(24, 700), DeskColors::nearBlack, this),
                       0, Qt::AlignHCenter);
     column->addSpacing(8);
-    auto* prompt = label(QStringLiteral("전화번호 뒷자리 4자리를 입력하세요"), QStringLiteral("searchPrompt"),
-                         Theme::font(14), DeskColors::noticeGrey, this);
+    auto* prompt =
+        centredLabel(QStringLiteral("전화번호 뒷자리 4자리를 입력하세요"), QStringLiteral("searchPrompt"),
+                     Theme::font(14), DeskColors::noticeGrey, this);
     prompt->setWordWrap(true);
     column->addWidget(prompt);
     column->addSpacing(28);

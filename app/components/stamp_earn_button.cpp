@@ -62,10 +62,16 @@ void StampEarnButton::showEarning() {
 void StampEarnButton::placeParts() {
     const int diameter = std::max(1, scaledLength(figure, scale()));
     m_ring->setDiameter(diameter);
-    const QSize natural = naturalSize();
-    const qreal textWidth = m_earning ? m_earningTextWidth : m_idleTextWidth;
-    const qreal contentLeft = (natural.width() - (figure + figureGap + textWidth)) / 2;
-    m_ring->move(scaledLength(contentLeft, scale()), (height() - diameter) / 2);
+    m_ring->move(scaledLength(figureLeft(), scale()), (height() - diameter) / 2);
+}
+
+qreal StampEarnButton::textWidth() const {
+    return m_earning ? m_earningTextWidth : m_idleTextWidth;
+}
+
+qreal StampEarnButton::figureLeft() const {
+    // Figure and label centred together.
+    return (naturalSize().width() - (figure + figureGap + textWidth())) / 2;
 }
 
 void StampEarnButton::paintEvent(QPaintEvent*) {
@@ -86,9 +92,7 @@ void StampEarnButton::paintEvent(QPaintEvent*) {
     painter.setBrush(face);
     painter.drawRoundedRect(QRectF(0, 0, natural.width(), natural.height()), radius, radius);
 
-    // Figure and label centred together.
-    const qreal textWidth = m_earning ? m_earningTextWidth : m_idleTextWidth;
-    const qreal left = (natural.width() - (figure + figureGap + textWidth)) / 2;
+    const qreal left = figureLeft();
     if (!m_earning) {
         const int side = std::max(1, scaledLength(figure, scale()));
         if (m_icon.isNull() || m_icon.width() != qRound(side * m_icon.devicePixelRatio())) {
@@ -99,6 +103,6 @@ void StampEarnButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(Qt::white);
     painter.setFont(labelFont());
-    painter.drawText(QRectF(left + figure + figureGap, 0, textWidth + 1, buttonHeight),
+    painter.drawText(QRectF(left + figure + figureGap, 0, textWidth() + 1, buttonHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -27,6 +27,9 @@ protected:
 
 private:
     void showEarning();
+    // The label's width in the current state, and where the figure before it starts, at scale 1.
+    qreal textWidth() const;
+    qreal figureLeft() const;
 
     ProgressRing* m_ring;
     QPixmap m_icon;

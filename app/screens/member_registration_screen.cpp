@@ -1,5 +1,6 @@
 #include "app/screens/member_registration_screen.h"
 
+#include "app/components/centred_label.h"
 #include "app/components/desk_colors.h"
 #include "app/components/digit_display.h"
 #include "app/components/number_keypad.h"
@@ -13,23 +14,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* text(const QString& content, const char* name, int pixelSize, int weight, QRgb color,
-             QWidget* parent) {
-    auto* label = new QLabel(content, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(Theme::font(pixelSize, weight));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(color));
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
 
 MemberRegistrationScreen::MemberRegistrationScreen(const ScreenServices& services,
                                                    RegisteredCallback onRegistered, QWidget* parent)
@@ -55,11 +39,16 @@ MemberRegistrationScreen::MemberRegistrationScreen(const ScreenServices& service
     column->setSpacing(0);
     column->addStretch();
 
-    column->addWidget(
-        text(QStringLiteral("회원등록"), "registrationTitle", 24, 700, DeskColors::nearBlack, page));
+    auto* title = centredLabel(QStringLiteral("회원등록"), QStringLiteral("registrationTitle"),
+                               Theme::font(24, 700), DeskColors::nearBlack, page);
+    title->setWordWrap(true);
+    column->addWidget(title);
     column->addSpacing(8);
-    column->addWidget(text(QStringLiteral("전화번호 11자리를 입력하세요"), "registrationPrompt", 14, 400,
-                           DeskColors::noticeGrey, page));
+    auto* prompt =
+        centredLabel(QStringLiteral("전화번호 11자리를 입력하세요"), QStringLiteral("registrationPrompt"),
+                     Theme::font(14, 400), DeskColors::noticeGrey, page);
+    prompt->setWordWrap(true);
+    column->addWidget(prompt);
     column->addSpacing(24);
 
     m_display = new DigitDisplay(DigitDisplay::mobileNumberLayout());
