@@ -3,8 +3,9 @@
 #            with the program's icon, and its library dependencies declared (dpkg-shlibdeps, plus the
 #            fonts and the platform pieces the program loads at run time). See scripts/test-deb.
 #   Windows: cpack -G NSIS (or WIX) -> an installer of one folder: stampdesk.exe, the Qt libraries
-#            and plug-ins that windeployqt gathers, the other libraries it imports (qtkeychain,
-#            QCoro) and the compiler's runtime. See the README's Windows section.
+#            and plug-ins (gathered by windeployqt, or by name in a mingw-w64 cross build), the other
+#            libraries it imports (qtkeychain), the compiler's runtime and the fonts the program
+#            loads. See the README's Windows section and scripts/windows-build.
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME stampdesk)
@@ -22,24 +23,41 @@ if(WIN32)
     install(TARGETS stampdesk RUNTIME DESTINATION .)
     install(FILES $<TARGET_RUNTIME_DLLS:stampdesk> DESTINATION .)
 
-    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
-    include(InstallRequiredSystemLibraries)
-
-    # windeployqt adds the Qt plug-ins (the Windows platform, styles, image formats, TLS) and the Qt
-    # libraries the executable imports.
+    # windeployqt (MSVC builds, beside Qt's tools) adds the Qt plug-ins and libraries the executable
+    # imports. A mingw-w64 cross build has no windeployqt: the plug-ins the program loads are then
+    # installed by name, with the compiler's runtime libraries.
     find_program(STAMPDESK_WINDEPLOYQT NAMES windeployqt windeployqt6
         HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "${QT6_INSTALL_PREFIX}/tools/Qt6/bin")
     if(STAMPDESK_WINDEPLOYQT)
+        set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
+        include(InstallRequiredSystemLibraries)
         install(CODE "
             execute_process(
                 COMMAND \"${STAMPDESK_WINDEPLOYQT}\" --no-translations --no-compiler-runtime
                         --dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\"
                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/stampdesk.exe\"
                 COMMAND_ERROR_IS_FATAL ANY)")
+    elseif(MINGW)
+        include(cmake/StampdeskMingwDeployment.cmake)
     else()
         message(WARNING "windeployqt was not found beside Qt's tools: an installation or installer "
                         "made from this build lacks Qt's plug-ins")
     endif()
+
+    # The fonts the program registers from <exe folder>/fonts at start-up: the Korean text face and
+    # the icon font. Debian's font packages have them; a Windows build machine names its copies.
+    set(STAMPDESK_FONT_FILES
+        /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+        /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc
+        /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf
+        CACHE STRING "Font files installed beside the Windows executable (in fonts/)")
+    foreach(font IN LISTS STAMPDESK_FONT_FILES)
+        if(EXISTS "${font}")
+            install(FILES "${font}" DESTINATION fonts)
+        else()
+            message(WARNING "Font ${font} is missing: the installation falls back to the system's fonts")
+        endif()
+    endforeach()
 
     set(CPACK_GENERATOR NSIS)
     set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.${STAMPDESK_BUILD_NUMBER})
