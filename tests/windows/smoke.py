@@ -127,6 +127,29 @@ class Desk:
                                 capture_output=True, text=True)
         return result.stdout
 
+    def logical_client(self):
+        cw, ch = self.rect["client"]
+        return cw / self.scale, ch / self.scale
+
+    def find_words(self, path, wanted, box=None):
+        """The centre, in logical client pixels, of the first word read as `wanted`, or None."""
+        image = self.client_image(path, box)
+        image = ImageOps.grayscale(image).resize((image.width * 2, image.height * 2), Image.LANCZOS)
+        scratch = os.path.join(self.out, "ocr-input.png")
+        image.save(scratch)
+        result = subprocess.run(["tesseract", scratch, "-", "-l", "eng", "--psm", "6", "tsv"],
+                                capture_output=True, text=True)
+        for line in result.stdout.splitlines()[1:]:
+            cells = line.split("\t")
+            if len(cells) == 12 and wanted in cells[11]:
+                left, top, width, height = (int(v) for v in cells[6:10])
+                x = (left + width / 2) / 2 / self.scale
+                y = (top + height / 2) / 2 / self.scale
+                if box is not None:
+                    x, y = x + box[0], y + box[1]
+                return x, y
+        return None
+
     # --- Input ---------------------------------------------------------------------------------
     def click(self, x, y):
         """A left click at logical client coordinates."""
@@ -177,8 +200,160 @@ def main():
         sys.exit(1)
 
 
+def find_number(answer, key):
+    """The first value of `key` anywhere in a JSON answer."""
+    if isinstance(answer, dict):
+        if key in answer:
+            return answer[key]
+        answer = list(answer.values())
+    if isinstance(answer, list):
+        for item in answer:
+            found = find_number(item, key)
+            if found is not None:
+                return found
+    return None
+
+
+def stamp_count(hp):
+    token = backoffice_call("/api/Auth/GetToken", {"userid": "demo", "password": "demo1234"})["token"]
+    detail = backoffice_call("/api/Member/MemberDetailInfo", {"hp": hp}, token)
+    return int(find_number(detail, "stampCount"))
+
+
+# Places in the window's logical pixels. The login form and the search keypad are centred in their
+# areas, so they are given from those centres; the rail and the detail header are fixed.
+HEADER = 52
+
+
+def login_point(desk, dy):
+    cw, ch = desk.logical_client()
+    return cw / 2, ch / 2 + dy
+
+
+def keypad_point(desk, key):
+    column, row = {"1": (0, 0), "2": (1, 0), "3": (2, 0), "4": (0, 1), "5": (1, 1), "6": (2, 1),
+                   "7": (0, 2), "8": (1, 2), "9": (2, 2), "C": (0, 3), "0": (1, 3),
+                   "search": (1, 4.25)}[key]
+    _, ch = desk.logical_client()
+    centre = HEADER + (ch - HEADER) / 2
+    return 155 + 80 * column, centre - 46 + 64 * row
+
+
+def search_on_keypad(desk, digits):
+    desk.click(*keypad_point(desk, "C"))
+    for digit in digits:
+        desk.click(*keypad_point(desk, digit))
+    desk.click(*keypad_point(desk, "search"))
+
+
+def wait_for_text(desk, name, wanted, box=None, lang="kor+eng", timeout=30):
+    """Screenshots until the text read in the box holds `wanted` (spaces ignored)."""
+    deadline = time.monotonic() + timeout
+    text = ""
+    while time.monotonic() < deadline:
+        path = desk.settled(name)
+        text = desk.read(path, box, lang)
+        if squeeze(wanted) in squeeze(text):
+            return path, text
+        time.sleep(1)
+    raise SmokeFailure(f"{name}: \"{wanted}\" not on screen; read: {squeeze(text)[:300]}")
+
+
+def check_window(desk, rect, dpi):
+    scale = dpi / 96
+    require(rect["title"] == TITLE, f"the window's title is \"{TITLE}\"")
+    require(rect["dpi"] == dpi, f"the window is at {dpi} DPI (reads {rect['dpi']})")
+    x, y, w, h = rect["outer"]
+    want_w, want_h = int(854 * scale), int(640 * scale)
+    require(abs(w - want_w) <= 1 and abs(h - want_h) <= 1,
+            f"the window's outer size is {want_w} x {want_h} at {dpi} DPI (reads {w} x {h})")
+    require(abs(x - (1920 - w) // 2) <= 1 and abs(y - (1080 - h) // 2) <= 1,
+            f"the window is centred on the 1920 x 1080 screen (at {x}, {y})")
+
+
 def run(desk):
-    raise SmokeFailure("not written yet")
+    install_dir = os.path.join(desk.prefix, "drive_c", "Program Files", "stampdesk")
+    log(f"installing {os.path.basename(desk.installer)} silently")
+    result = desk.wine(desk.installer, "/S")
+    require(result.returncode == 0, f"the installer ends with status 0 (reads {result.returncode})")
+    for part in ["stampdesk.exe", "Qt6Core.dll", "Qt6Widgets.dll", "qt6keychain.dll", "libstdc++-6.dll",
+                 "platforms/qwindows.dll", "tls/qschannelbackend.dll", "fonts/NotoSansCJK-Regular.ttc",
+                 "Uninstall.exe"]:
+        require(os.path.exists(os.path.join(install_dir, part)), f"the installation holds {part}")
+
+    # First start, at 96 DPI: the login screen.
+    check_window(desk, desk.start(), 96)
+    wait_for_text(desk, "01-login", "로그인")
+
+    x, y = login_point(desk, 15)
+    desk.click(x, y)
+    desk.type_text("demo")
+    desk.click(*login_point(desk, 112))
+    desk.type_text("demo1234")
+    desk.key("Return")
+    # The dashboard names the installed version, read from the executable's own version block.
+    wait_for_text(desk, "02-home", "v2.0.1", lang="eng")
+    log("signed in; the dashboard shows v2.0.1")
+
+    credentials = desk.wine("reg", "query", "HKCU\\Software\\Wine\\Credential Manager", "/s").stdout
+    require("stampdesk" in credentials, "the sign-in is kept in Wine's credential store")
+    leaked = subprocess.run(["grep", "-rl", "eyJhbGci", desk.prefix], capture_output=True, text=True).stdout
+    require(leaked.strip() == "", "no file of the Wine prefix holds the token in the clear")
+
+    # The search: 1234 on the keypad lists six members.
+    desk.click(40, 170)
+    time.sleep(1)
+    search_on_keypad(desk, "1234")
+    cw, ch = desk.logical_client()
+    path, text = wait_for_text(desk, "03-search", "01012341234", box=(390, HEADER, cw, ch), lang="eng")
+    numbers = sorted(set(re.findall(r"010\d{4}1234", squeeze(text))))
+    require(len(numbers) == 6, f"searching 1234 lists six members ({', '.join(numbers)})")
+
+    # The long member: its row opens the detail with both tables.
+    search_on_keypad(desk, "5678")
+    path, text = wait_for_text(desk, "04-search-5678", LONG_MEMBER, box=(390, HEADER, cw, ch), lang="eng")
+    row = desk.find_words(path, LONG_MEMBER, box=(390, HEADER, cw, ch))
+    require(row is not None, "the long member's row is on screen")
+    before = stamp_count("01077775678")
+    desk.click(*row)
+    desk.rect = desk.probe()
+    path, text = wait_for_text(desk, "05-detail", LONG_MEMBER, timeout=60)
+    cw, ch = desk.logical_client()
+    dates = re.findall(r"\d{4}-\d{2}-\d{2}", text)
+    require(len(dates) >= 5, f"the long member's table is drawn ({len(dates)} dates read)")
+
+    # One stamp granted: the earn button, the wheel at 1, "확인".
+    desk.click(cw - 79, 80)
+    wait_for_text(desk, "06-earn-dialog", "적립할")
+    desk.click(cw / 2 + 77, ch / 2 + 128)
+    path, text = wait_for_text(desk, "07-granted", "스탬프가 적립되었습니다", timeout=30)
+    after = stamp_count("01077775678")
+    require(after == before + 1, f"the back office holds one stamp more ({before} -> {after})")
+
+    # Closing the window ends the program with status 0.
+    desk.probe("close")
+    status = desk.process.wait(timeout=60)
+    require(status == 0, f"closing the window ends stampdesk.exe with status 0 (reads {status})")
+    subprocess.run(["wineserver", "-w"], timeout=120)
+
+    # Second start at 120 DPI: the window 1.25 times as large, the session back from the store.
+    desk.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+              "/d", "120", "/f")
+    subprocess.run(["wineserver", "-w"], timeout=120)
+    check_window(desk, desk.start(), 120)
+    wait_for_text(desk, "08-home-120dpi", "v2.0.1", lang="eng")
+    log("at 120 DPI the session came back from the credential store: the dashboard shows")
+    desk.probe("close")
+    status = desk.process.wait(timeout=60)
+    require(status == 0, f"the second run ends with status 0 (reads {status})")
+    subprocess.run(["wineserver", "-w"], timeout=120)
+
+    # The uninstaller removes the program (it runs from a copy of itself, so it is waited for).
+    desk.wine(os.path.join(INSTALL_DIR, "Uninstall.exe"), "/S")
+    deadline = time.monotonic() + 60
+    while os.path.exists(os.path.join(install_dir, "stampdesk.exe")) and time.monotonic() < deadline:
+        time.sleep(1)
+    require(not os.path.exists(os.path.join(install_dir, "stampdesk.exe")), "the uninstaller removes stampdesk.exe")
 
 
 if __name__ == "__main__":
