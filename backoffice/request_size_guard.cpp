@@ -105,6 +105,14 @@ void RequestSizeGuard::onReadyRead() {
     m_readingHead = false;
 
     const QList<QByteArray> lines = m_head.first(end).split('\n');
+    // A header line that starts with a blank continues the one before it (obsolete line folding). The HTTP
+    // server joins such lines, so a length or a transfer coding this guard reads line by line could differ
+    // from the one the server acts on: the request is refused instead, as current HTTP lets a server do.
+    if (std::any_of(lines.begin() + 1, lines.end(),
+                    [](const QByteArray& line) { return line.startsWith(' ') || line.startsWith('\t'); })) {
+        refuse(400, ResultCode::BadRequest);
+        return;
+    }
     qint64 contentLength = -1;
     bool lengthsAgree = true;
     bool chunked = false;

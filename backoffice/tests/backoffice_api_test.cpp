@@ -588,6 +588,44 @@ private slots:
         QCOMPARE(search(QStringLiteral("1234")).status, 200);
     }
 
+    // A folded line continues the header before it: the HTTP server joins them, a reader line by line does
+    // not, so the two could disagree on the length or the coding of the body.
+    void foldedHeaderLinesAreRefused_data() {
+        QTest::addColumn<QString>("hp");
+        QTest::addColumn<QByteArray>("framing");
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("folded Transfer-Encoding")
+            << "01076543801" << QByteArray("Transfer-Encoding:\r\n chunked\r\n") << true;
+        QTest::newRow("folded Content-Length")
+            << "01076543802" << QByteArray("Content-Length:\r\n\t%1\r\n") << false;
+        QTest::newRow("folded ordinary header")
+            << "01076543803" << QByteArray("X-Note: first\r\n second\r\nContent-Length: %1\r\n") << false;
+    }
+
+    void foldedHeaderLinesAreRefused() {
+        QFETCH(QString, hp);
+        QFETCH(QByteArray, framing);
+        QFETCH(bool, chunked);
+        // A registration: had the route run, the member would be found afterwards.
+        const QByteArray json =
+            QJsonDocument(QJsonObject{{"hp", hp}, {"joinType", "PC"}}).toJson(QJsonDocument::Compact);
+        const QByteArray body =
+            chunked ? QByteArray::number(json.size(), 16) + "\r\n" + json + "\r\n0\r\n\r\n" : json;
+        QTcpSocket socket;
+        socket.connectToHost(m_backoffice->baseUrl().host(), quint16(m_backoffice->baseUrl().port()));
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write("POST /api/Member/AddTempMember HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                     "application/json\r\nAuthorization: Bearer " +
+                     m_token.toLatin1() + "\r\n" + framing.replace("%1", QByteArray::number(json.size())) +
+                     "\r\n" + body);
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("}"), 10000);
+        QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.constData());
+        QVERIFY(answer.contains("\"resultCd\":\"8400\""));
+        for (const QJsonValue& row : search(hp.right(4)).json.value("memberInfos").toArray())
+            QVERIFY(row.toObject().value("cell").toString() != hp);
+    }
+
     void versionCall_data() {
         QTest::addColumn<QString>("agent");
         QTest::addColumn<QString>("resultCd");

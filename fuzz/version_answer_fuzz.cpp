@@ -1,0 +1,91 @@
+// The answer of the version call as the version service reads it, and the version numbers in it
+// compared as the start-up gate compares them. Input that is no JSON is taken as a version text itself.
+
+#include "fuzz/fuzz_check.h"
+
+#include "app/models/parse_error.h"
+#include "app/models/version_info.h"
+#include "app/services/result_envelope.h"
+#include "app/services/version_comparison.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Independently of parseVersion: three dot-separated runs of ASCII digits, each at most INT_MAX.
+bool looksLikeAVersion(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 3) {
+        return false;
+    }
+    for (const QString& part : parts) {
+        if (part.isEmpty()) {
+            return false;
+        }
+        qsizetype significant = 0;
+        qint64 value = 0;
+        for (const QChar c : part) {
+            if (c.unicode() < u'0' || c.unicode() > u'9') {
+                return false;
+            }
+            if (significant > 0 || c != u'0') {
+                ++significant;
+            }
+            if (significant > 10) {
+                return false;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > 2147483647) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void checkVersion(const QString& text) {
+    const auto parsed = parseVersion(text);
+    FUZZ_CHECK(parsed.has_value() == looksLikeAVersion(text));
+    FUZZ_CHECK(isUpToDate(text, text));
+    if (!parsed) {
+        FUZZ_CHECK(isUpToDate(text, QStringLiteral("2.0.1")) && isUpToDate(QStringLiteral("2.0.1"), text));
+        return;
+    }
+    for (const int part : *parsed) {
+        FUZZ_CHECK(part >= 0);
+    }
+    const QString canonical =
+        QStringLiteral("%1.%2.%3").arg((*parsed)[0]).arg((*parsed)[1]).arg((*parsed)[2]);
+    FUZZ_CHECK(parseVersion(canonical) == parsed);
+    // A total order: of two readable versions, one is at least the other.
+    const QString installed = QStringLiteral("2.0.1");
+    const bool upToDate = isUpToDate(installed, text);
+    FUZZ_CHECK(upToDate || isUpToDate(text, installed));
+    FUZZ_CHECK(upToDate == (std::array<int, 3>{2, 0, 1} >= *parsed));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    HttpBody body;
+    try {
+        body.json = nlohmann::json::parse(data, data + size);
+        body.kind = HttpBody::Kind::Json;
+    } catch (const nlohmann::json::exception&) {
+        checkVersion(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+        return 0;
+    }
+    try {
+        const VersionInfo info = VersionInfo::fromJson(envelopeObject(body));
+        checkVersion(info.latestVer);
+    } catch (const ParseError&) {
+    }
+    return 0;
+}
