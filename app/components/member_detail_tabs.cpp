@@ -5,6 +5,7 @@
 #include "app/components/desk_colors.h"
 #include "app/components/dialog_host.h"
 #include "app/components/stamp_table_model.h"
+#include "app/platform/clock.h"
 #include "app/platform/detached.h"
 #include "app/rules/korea_time.h"
 #include "toolkit/accessible_tab_bar.h"
