@@ -9,6 +9,7 @@
 #include "app/screens/home_screen_state.h"
 #include "app/screens/member_search_screen.h"
 #include "app/screens/member_search_screen_state.h"
+#include "app/services/member_service.h"
 #include "support/app_fixture.h"
 #include "support/scripted_server.h"
 #include "support/test_main.h"
