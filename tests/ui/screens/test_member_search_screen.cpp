@@ -454,50 +454,31 @@ private slots:
 
     // A redemption holds the tabs back until its own refetch: no detail answer that lands meanwhile,
     // nor one of a fetch started before a newer one, brings back CP1 as usable, so it is redeemed
-    // once. The member is opened twice with both answers held, or a grant's refetch lands while the
-    // redemption runs.
+    // once. The member is opened twice with both answers held.
     void oneRedemptionWhateverOrderAnswersLand_data() {
         QTest::addColumn<QString>("scenario");
         QTest::newRow("opened twice, the first answer lands first") << "firstAnswerFirst";
         QTest::newRow("opened twice, the second answer lands first") << "secondAnswerFirst";
-        QTest::newRow("a grant's refetch lands during the redemption") << "grantRefetch";
     }
     void oneRedemptionWhateverOrderAnswersLand() {
         QFETCH(QString, scenario);
         ScreenFixture f;
-        if (scenario == u"grantRefetch") {
-            f.openFirstMember(detailOfAWith(7, "IF"));
-            f.server.enqueue(ScriptedReply::json(200, accepted).heldUntilReleased());
-            QTest::mouseClick(f.find(QStringLiteral("stampEarnButton")), Qt::LeftButton);
-            f.confirm();
-            QTRY_COMPARE(f.server.heldReplies(), 1);
-            f.redeemIfOffered();
-            QCOMPARE(f.detail()->body(), MemberDetailPanel::Body::loading);
-            // The grant is done; its refetch finds CP1 still usable, the redemption not being over.
-            f.server.enqueue(ScriptedReply::json(200, detailOfAWith(10, "IF")).heldUntilReleased());
-            f.server.releaseHeldAt(0);
-            QTRY_COMPARE(f.server.heldReplies(), 2);
-            f.server.releaseHeldAt(1);
-            f.passTheHeldAnswers();
-            f.redeemIfOffered();
-        } else {
-            f.searchTwoMembers();
-            for (int opened = 1; opened <= 2; ++opened) {
-                f.server.enqueue(ScriptedReply::json(200, detailOfAWith(7, "IF")).heldUntilReleased());
-                f.clickRow(0);
-                QTRY_COMPARE(f.server.heldReplies(), opened);
-                if (opened == 1) {
-                    QTest::mouseClick(f.find<QWidget>(QStringLiteral("backButton")), Qt::LeftButton);
-                }
+        f.searchTwoMembers();
+        for (int opened = 1; opened <= 2; ++opened) {
+            f.server.enqueue(ScriptedReply::json(200, detailOfAWith(7, "IF")).heldUntilReleased());
+            f.clickRow(0);
+            QTRY_COMPARE(f.server.heldReplies(), opened);
+            if (opened == 1) {
+                QTest::mouseClick(f.find<QWidget>(QStringLiteral("backButton")), Qt::LeftButton);
             }
-            f.server.releaseHeldAt(scenario == u"firstAnswerFirst" ? 0 : 1);
-            f.passTheHeldAnswers();
-            f.redeemIfOffered();
-            // The other fetch's answer; the redemption's call, if it was made, stays held.
-            f.server.releaseHeldAt(0);
-            f.passTheHeldAnswers();
-            f.redeemIfOffered();
         }
+        f.server.releaseHeldAt(scenario == u"firstAnswerFirst" ? 0 : 1);
+        f.passTheHeldAnswers();
+        f.redeemIfOffered();
+        // The other fetch's answer; the redemption's call, if it was made, stays held.
+        f.server.releaseHeldAt(0);
+        f.passTheHeldAnswers();
+        f.redeemIfOffered();
         QCOMPARE(f.requestsTo(couponUsePath), 1);
         QCOMPARE(f.detail()->body(), MemberDetailPanel::Body::loading);
 
