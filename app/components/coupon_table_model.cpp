@@ -26,6 +26,23 @@ void CouponTableModel::setCoupons(const QList<CouponInfo>& coupons, const QDateT
     endResetModel();
 }
 
+void CouponTableModel::setKoreaNow(const QDateTime& koreaNow) {
+    m_koreaNow = koreaNow;
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < m_coupons.size(); ++row) {
+        QString label = couponStatusLabel(m_coupons[row], koreaNow);
+        if (label != m_labels[row]) {
+            m_labels[row] = std::move(label);
+            first = first < 0 ? row : first;
+            last = row;
+        }
+    }
+    if (first >= 0) {
+        emit dataChanged(index(first, status), index(last, status), {Qt::DisplayRole});
+    }
+}
+
 int CouponTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_coupons.size());
 }

@@ -9,8 +9,9 @@
 #include <QStringList>
 
 // The coupons as a table: "쿠폰번호", "사용일", "만료일", "상태", "쿠폰명", "메모" and an unnamed last
-// column; one row per coupon in the server's order. Status labels and row actions are worked out
-// once, at the Korea time the rows are set; the other cells when the view asks for them.
+// column; one row per coupon in the server's order. Status labels and row actions are worked out at
+// the Korea time the rows are set and again at each setKoreaNow(); the other cells when the view asks
+// for them.
 class CouponTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -20,6 +21,9 @@ public:
     // Replaces the rows; the same list at the same time again changes nothing.
     void setCoupons(const QList<CouponInfo>& coupons, const QDateTime& koreaNow);
     const QList<CouponInfo>& coupons() const { return m_coupons; }
+    // Works the labels out again at `koreaNow`, for coupons that lapsed while on screen. Only the
+    // labels that changed are reported, so the view keeps its rows, scroll position and current row.
+    void setKoreaNow(const QDateTime& koreaNow);
 
     // The columns of free text (name and memo): they give way when the table is narrow.
     static QList<int> freeTextColumns();

@@ -5,6 +5,7 @@
 #include "app/components/desk_colors.h"
 #include "app/components/dialog_host.h"
 #include "app/components/stamp_table_model.h"
+#include "app/platform/clock.h"
 #include "app/platform/detached.h"
 #include "app/rules/korea_time.h"
 #include "toolkit/accessible_tab_bar.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +27,7 @@ namespace {
 // measuring them all would stall the window.
 constexpr int sampledRows = 50;
 constexpr int widestColumn = 360;
+constexpr qint64 minuteMs = 60 * 1000;
 
 // The confirmations' titles, which also tell screen readers what pressing a row does.
 const QString stampCancelTitle = QStringLiteral("스탬프 취소");
@@ -41,8 +44,16 @@ MemberDetailTabs::MemberDetailTabs(DialogHost& dialogs, const Clock& clock, Call
     , m_callbacks(std::move(callbacks))
     , m_tabs(new QTabWidget(this))
     , m_stampModel(new StampTableModel(this))
-    , m_couponModel(new CouponTableModel(this)) {
+    , m_couponModel(new CouponTableModel(this))
+    , m_minuteTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("memberDetailTabs"));
+    m_minuteTimer->setSingleShot(true);
+    // A coarse timer may fire a little before the boundary, and the labels would then lag a minute.
+    m_minuteTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_minuteTimer, &QTimer::timeout, this, [this] {
+        relabelCoupons();
+        armMinuteTimer();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
@@ -122,6 +133,27 @@ void MemberDetailTabs::setLists(const QList<StampInfo>& stampLists, const QList<
     }
 }
 
+void MemberDetailTabs::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    relabelCoupons();
+    armMinuteTimer();
+}
+
+void MemberDetailTabs::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_minuteTimer->stop();
+}
+
+void MemberDetailTabs::relabelCoupons() {
+    m_couponModel->setKoreaNow(krNow(m_clock));
+}
+
+void MemberDetailTabs::armMinuteTimer() {
+    // Korea's offset is whole hours, so its minutes turn with the clock's.
+    const qint64 intoMinute = ((m_clock.now().toMSecsSinceEpoch() % minuteMs) + minuteMs) % minuteMs;
+    m_minuteTimer->start(static_cast<int>(minuteMs - intoMinute));
+}
+
 void MemberDetailTabs::openOn(int tabIndex) {
     m_tabs->setCurrentIndex(tabIndex == couponTab ? couponTab : stampTab);
     m_stampPage.table->scrollToTop();
@@ -146,6 +178,9 @@ void MemberDetailTabs::onCouponRow(int row) {
     if (m_asking || row < 0 || row >= coupons.size()) {
         return;
     }
+    // The labels may be up to a minute old: what a press offers follows the clock now, and the row
+    // shows it at once.
+    relabelCoupons();
     switch (m_couponModel->rowAction(row)) {
     case CouponRowAction::use:
         startDetached(showCouponUseConfirm(coupons[row]),

@@ -17,11 +17,14 @@ class DialogHost;
 class QAbstractItemModel;
 class QStackedWidget;
 class QTabWidget;
+class QTimer;
 class StampTableModel;
 
 // The lower part of the detail panel: the tabs "스탬프" and "쿠폰", each a table (or its empty
 // notice). A click on an actionable row asks for confirmation through the dialog host; only "확인"
-// hands the row to its callback. Holds only what its controls show.
+// hands the row to its callback. Coupon states follow the clock: they are worked out again when the
+// tabs are shown, when a minute turns while they are, and when a coupon row is pressed. Holds only
+// what its controls show.
 class MemberDetailTabs : public QWidget {
     Q_OBJECT
 
@@ -60,6 +63,10 @@ public:
     StampTableModel* stampModel() const { return m_stampModel; }
     CouponTableModel* couponModel() const { return m_couponModel; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     // A tab's content: its table, or the notice when there are no rows.
     struct Page {
@@ -73,6 +80,9 @@ private:
     void onStampRow(int row);
     void onCouponRow(int row);
     QCoro::Task<bool> ask(QString title, QString message);
+    void relabelCoupons();
+    // Until the clock's next minute boundary.
+    void armMinuteTimer();
 
     DialogHost& m_dialogs;
     const Clock& m_clock;
@@ -82,5 +92,6 @@ private:
     CouponTableModel* m_couponModel;
     Page m_stampPage;
     Page m_couponPage;
+    QTimer* m_minuteTimer;
     bool m_asking = false;
 };

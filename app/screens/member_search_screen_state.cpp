@@ -10,6 +10,7 @@
 #include "app/services/member_service.h"
 #include "toolkit/after_next_frame.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cmath>
@@ -145,6 +146,7 @@ QCoro::Task<void> MemberSearchScreenState::loadMemberDetail(MemberInfo member, s
     if (tabIndex) {
         m_detailTabIndex = *tabIndex;
     }
+    const quint64 generation = ++m_detailGeneration;
     emit changed();
 
     QPointer<MemberSearchScreenState> self(this);
@@ -160,7 +162,7 @@ QCoro::Task<void> MemberSearchScreenState::loadMemberDetail(MemberInfo member, s
         } else {
             MemberDetail detail = co_await m_members.getMemberDetail(member.cell, member.mbrSn, *token);
             if (ScreenPresence::isInPlace(self)) {
-                self->finishDetail(member, std::move(detail), std::nullopt);
+                self->finishDetail(member, generation, std::move(detail), std::nullopt);
             }
             co_return;
         }
@@ -168,15 +170,17 @@ QCoro::Task<void> MemberSearchScreenState::loadMemberDetail(MemberInfo member, s
         failure = displayMessage(error);
     }
     if (ScreenPresence::isInPlace(self)) {
-        self->finishDetail(member, std::nullopt, failure);
+        self->finishDetail(member, generation, std::nullopt, failure);
     }
 }
 
-void MemberSearchScreenState::finishDetail(const MemberInfo& member, std::optional<MemberDetail> detail,
-                                           std::optional<QString> error) {
-    // An answer for a member that is no longer open (the user went back, or opened another) must not
-    // show under the open member's number.
-    if (!isOpen(member)) {
+void MemberSearchScreenState::finishDetail(const MemberInfo& member, quint64 generation,
+                                           std::optional<MemberDetail> detail, std::optional<QString> error) {
+    // A newer fetch is on its way and will end the loading view itself. An answer for a member that is
+    // no longer open (the user went back, or opened another) must not show under the open member's
+    // number. And tabs shown while a row action's call runs would offer its row again as it was
+    // before: a coupon could be redeemed twice.
+    if (generation != m_detailGeneration || !isOpen(member) || m_tabsHeldFor.contains(member)) {
         return;
     }
     m_memberDetail = std::move(detail);
@@ -191,6 +195,7 @@ void MemberSearchScreenState::onBackToSearch() {
     m_isDetailLoading = false;
     m_detailError.reset();
     m_detailTabIndex = stampTab;
+    ++m_detailGeneration;
     emit changed();
     restoreWindowSize();
 }
@@ -273,7 +278,7 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
 
     std::optional<QString> failure;
     try {
-        co_await action.call(*m_selectedMember, *session);
+        co_await holdingTabs(*m_selectedMember, action.call(*m_selectedMember, *session));
     } catch (const AppException& error) {
         failure = displayMessage(error);
     }
@@ -287,6 +292,20 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
         startDetached(fetchMemberDetailWithTab(*m_selectedMember, action.tab),
                       QStringLiteral("MemberSearchScreen.fetchMemberDetailWithTab"));
     }
+}
+
+QCoro::Task<void> MemberSearchScreenState::holdingTabs(MemberInfo member, QCoro::Task<void> call) {
+    QPointer<MemberSearchScreenState> self(this);
+    ++m_detailGeneration;
+    m_tabsHeldFor.append(member);
+    // Released however the call ends, before the caller starts the refetch: that refetch's answer, the
+    // first taken after the call, is the one that brings the tabs back.
+    const auto release = qScopeGuard([self, member] {
+        if (self) {
+            self->m_tabsHeldFor.removeOne(member);
+        }
+    });
+    co_await std::move(call);
 }
 
 QCoro::Task<void> MemberSearchScreenState::onStampCancel(StampInfo stamp) {

@@ -90,6 +90,7 @@ public:
     void onMemberTap(const MemberInfo& member);
     // Reloads the open member's detail; the detail panel's refresh button.
     void onRefresh();
+    // When fetches overlap, the one started last is shown; earlier ones are dropped whenever they land.
     QCoro::Task<void> fetchMemberDetail(MemberInfo member);
     void onBackToSearch();
 
@@ -136,9 +137,12 @@ private:
     QCoro::Task<std::optional<ActionSession>> checkActionSession(bool needsShopCode);
     QCoro::Task<void> runRowAction(RowAction action);
     QCoro::Task<void> loadMemberDetail(MemberInfo member, std::optional<int> tabIndex);
+    // Waits for a row action's `call` with the member's tabs held back: every detail answer that lands
+    // meanwhile, for that member, is dropped, and so is any answer of a fetch started before.
+    QCoro::Task<void> holdingTabs(MemberInfo member, QCoro::Task<void> call);
     void clearSearchOutcome();
     bool isOpen(const MemberInfo& member) const;
-    void finishDetail(const MemberInfo& member, std::optional<MemberDetail> detail,
+    void finishDetail(const MemberInfo& member, quint64 generation, std::optional<MemberDetail> detail,
                       std::optional<QString> error);
     // Runs one window sizing procedure; a failure of the window manager ends it without a trace on
     // screen.
@@ -164,4 +168,11 @@ private:
     std::optional<QString> m_detailError;
     int m_detailTabIndex = stampTab;
     bool m_isStampEarning = false;
+    // Taken by each detail fetch when it starts; only the answer carrying the newest one is shown, so
+    // an older answer that lands late never undoes a newer one. Going back and a row action's start
+    // take one too, dropping every answer still on its way.
+    quint64 m_detailGeneration = 0;
+    // Members whose row action's call is running (once each per action): their tabs, with the row just
+    // acted on as it was, must not come back before the action's own refetch.
+    QList<MemberInfo> m_tabsHeldFor;
 };

@@ -235,6 +235,13 @@ void ScriptedServer::releaseHeld() {
     }
 }
 
+void ScriptedServer::releaseHeldAt(qsizetype index) {
+    const Held entry = m_held.takeAt(index);
+    if (entry.socket) {
+        respond(entry.socket, entry.reply);
+    }
+}
+
 qsizetype ScriptedServer::heldReplies() const {
     return m_held.size();
 }

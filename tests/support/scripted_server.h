@@ -105,6 +105,9 @@ public:
 
     // Sends every held reply whose request has arrived, in arrival order.
     void releaseHeld();
+    // Sends only the held reply at `index` among those still held (0: the earliest request), so a
+    // test can let answers land in an order of its choosing.
+    void releaseHeldAt(qsizetype index);
     qsizetype heldReplies() const;
 
     // Stops listening and drops every open connection; new connections are refused.

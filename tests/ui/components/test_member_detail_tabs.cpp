@@ -99,7 +99,11 @@ struct TabsFixture {
             .onStampCancel = [this](const StampInfo& s) { calls << "cancel stamp " + s.ordNo; },
         }};
 
-    explicit TabsFixture(const QList<StampInfo>& s = stamps, const QList<CouponInfo>& c = coupons) {
+    explicit TabsFixture(const QList<StampInfo>& s = stamps, const QList<CouponInfo>& c = coupons,
+                         std::optional<QDateTime> now = std::nullopt) {
+        if (now) {
+            clock.setNow(*now);
+        }
         tabs.setLists(s, c);
         tabs.resize(900, 600);
         tabs.show();
@@ -291,6 +295,57 @@ private slots:
         }
         QCOMPARE(f.calls, call.isEmpty() ? QStringList() : QStringList{call});
         QVERIFY(f.table(tab)->selectionModel()->selectedIndexes().isEmpty());
+    }
+
+    // A usable coupon whose end passes while it is on screen: pressed after its end it offers nothing,
+    // as a lapsed coupon; its label turns to "기한만료" when the next minute turns, or when the tabs
+    // are shown again.
+    void couponLapsingOnScreen_data() {
+        QTest::addColumn<QDateTime>("shownAt");
+        QTest::addColumn<QString>("endsAt"); // Korea time; the clock is UTC, nine hours behind
+        QTest::addColumn<int>("laterMs");
+        QTest::addColumn<QString>("then"); // press, minuteTurns, shownAgain
+
+        // Far from the next minute, so only what the row does can change the label.
+        const QDateTime midMinute(QDate(2025, 2, 28), QTime(18, 0, 0), QTimeZone::utc());
+        QTest::newRow("pressed after its end") << midMinute << "2025-03-01 03:00:30" << 40'000 << "press";
+        QTest::newRow("shown again after its end")
+            << midMinute << "2025-03-01 03:00:30" << 40'000 << "shownAgain";
+        QTest::newRow("the minute turns past its end")
+            << QDateTime(QDate(2025, 2, 28), QTime(18, 0, 59, 900), QTimeZone::utc()) << "2025-03-01 03:00:59"
+            << 100 << "minuteTurns";
+    }
+    void couponLapsingOnScreen() {
+        QFETCH(QDateTime, shownAt);
+        QFETCH(QString, endsAt);
+        QFETCH(int, laterMs);
+        QFETCH(QString, then);
+        const CouponInfo lapsing = coupon(QStringLiteral("CP1"), QStringLiteral("IF"), endsAt,
+                                          QStringLiteral("아메리카노 무료 쿠폰"));
+        TabsFixture f(stamps, {lapsing}, shownAt);
+        f.tabs.openOn(MemberDetailTabs::couponTab);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tabs));
+        const QAbstractItemModel* model = f.table(MemberDetailTabs::couponTab)->model();
+        const auto status = [model] { return model->index(0, 3).data().toString(); };
+        QCOMPARE(status(), QStringLiteral("사용가능"));
+
+        if (then == u"press") {
+            f.clock.advance(std::chrono::milliseconds(laterMs));
+            f.dialogs.answerNextConfirm(true);
+            f.clickRow(MemberDetailTabs::couponTab, 0, 0);
+            QVERIFY(f.dialogs.confirmations.isEmpty());
+            QVERIFY(f.calls.isEmpty());
+            QCOMPARE(status(), QStringLiteral("기한만료"));
+        } else if (then == u"shownAgain") {
+            f.tabs.hide();
+            f.clock.advance(std::chrono::milliseconds(laterMs));
+            f.tabs.show();
+            QCOMPARE(status(), QStringLiteral("기한만료"));
+        } else {
+            f.clock.advance(std::chrono::milliseconds(laterMs));
+            QTRY_COMPARE(status(), QStringLiteral("기한만료"));
+        }
+        QCOMPARE(f.tabs.findChild<DataTable*>(QStringLiteral("couponTable"))->rowAction(0), QString());
     }
 
     // Keyboard users open the current row with Return, as a click would.

@@ -9,6 +9,7 @@
 #include "app/screens/home_screen_state.h"
 #include "app/screens/member_search_screen.h"
 #include "app/screens/member_search_screen_state.h"
+#include "app/services/member_service.h"
 #include "support/app_fixture.h"
 #include "support/scripted_server.h"
 #include "support/test_main.h"
@@ -26,6 +27,8 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +49,19 @@ const QByteArray detailOfA = R"({
         {"cpN_NO": "CP3", "cpN_NM": "취소된 쿠폰", "cpN_STAT": "IC", "iC_CPN_MEMO": "잘못 발급되어 취소"}
     ]
 })";
+
+const QString couponUsePath = QStringLiteral("/api/Coupon/CouponUse");
+const QByteArray accepted = R"({"resultCd":"0000","resultMsg":"정상 처리되었습니다."})";
+
+// Member A with `stampCount` stamps and one coupon, CP1, usable ("IF") or redeemed ("UF").
+QByteArray detailOfAWith(int stampCount, const char* cp1Status) {
+    return QStringLiteral(R"({"stampCount": %1, "couponCount": 1, "stampLists": [], "couponLists": [
+        {"cpN_NO": "CP1", "cpN_NM": "아메리카노 무료 쿠폰", "cpN_STAT": "%2", "conF_NO": "CF1",
+         "avaL_TERM_END_DT": "2026-12-31"}]})")
+        .arg(stampCount)
+        .arg(QString::fromLatin1(cp1Status))
+        .toUtf8();
+}
 
 // The program's window as the root makes it: the screen inside, questions as overlays over the
 // window, its size through the real window manager. Signed in, unless told otherwise.
@@ -159,14 +175,52 @@ struct ScreenFixture {
                           tableRow(table, row));
     }
     // Searches "1234" with two members found and opens the first, with its detail answered.
-    void openFirstMember() {
+    void openFirstMember(const QByteArray& detail = detailOfA) {
+        searchTwoMembers();
+        server.enqueue(ScriptedReply::json(200, detail));
+        clickRow(0);
+        [&] { QTRY_COMPARE(this->detail()->body(), MemberDetailPanel::Body::tabs); }();
+    }
+    void searchTwoMembers() {
         server.enqueue(ScriptedReply::json(200, twoMembers));
         press(QStringLiteral("1234"));
         QTest::mouseClick(searchButton(), Qt::LeftButton);
         [&] { QTRY_COMPARE(results()->view(), SearchResultsPanel::View::results); }();
-        server.enqueue(ScriptedReply::json(200, detailOfA));
-        clickRow(0);
-        [&] { QTRY_COMPARE(detail()->body(), MemberDetailPanel::Body::tabs); }();
+    }
+    // Answers the open question over the window with "확인".
+    void confirm() {
+        [&] { QVERIFY(overlay() && overlay()->isVisible()); }();
+        QTest::mouseClick(overlay()->findChild<QPushButton*>(QStringLiteral("dialogConfirmButton")),
+                          Qt::LeftButton);
+        [&] { QTRY_VERIFY(!overlay()); }();
+    }
+    // Released answers are already on their sockets; one more call, made and answered after them,
+    // comes back only once the client has handled them. Only with no reply left in the queue.
+    void passTheHeldAnswers() {
+        [&] { QCOMPARE(server.pendingReplies(), 0); }();
+        server.enqueue(ScriptedReply::json(200, "{}"));
+        QCoro::waitFor(container->memberServiceProvider()->searchMember(QStringLiteral("0000"),
+                                                                        AppFixture::validToken()));
+    }
+    qsizetype requestsTo(const QString& path) const {
+        return std::ranges::count_if(server.requests(),
+                                     [&](const RecordedRequest& request) { return request.path() == path; });
+    }
+    QString couponStatus(int row) const {
+        return find<QTableView>(QStringLiteral("couponTable"))->model()->index(row, 3).data().toString();
+    }
+    // What staff at the counter do whenever the tabs offer CP1 as usable: redeem it, the call held.
+    void redeemIfOffered() {
+        if (detail()->body() != MemberDetailPanel::Body::tabs ||
+            couponStatus(0) != QStringLiteral("사용가능")) {
+            return;
+        }
+        const qsizetype held = server.heldReplies();
+        server.enqueue(ScriptedReply::json(200, accepted).heldUntilReleased());
+        clickTableRow("couponTable", 0);
+        confirm();
+        [&] { QTRY_COMPARE(server.heldReplies(), held + 1); }();
+        [&] { QCOMPARE(server.requests().last().path(), couponUsePath); }();
     }
 };
 
@@ -396,6 +450,73 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(f.overlay() && f.overlay()->isVisible());
         QCOMPARE(f.overlayText("modalTitle"), QStringLiteral("쿠폰 사용"));
+    }
+
+    // A redemption holds the tabs back until its own refetch: no detail answer that lands meanwhile,
+    // nor one of a fetch started before a newer one, brings back CP1 as usable, so it is redeemed
+    // once. The member is opened twice with both answers held.
+    void oneRedemptionWhateverOrderAnswersLand_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("opened twice, the first answer lands first") << "firstAnswerFirst";
+        QTest::newRow("opened twice, the second answer lands first") << "secondAnswerFirst";
+    }
+    void oneRedemptionWhateverOrderAnswersLand() {
+        QFETCH(QString, scenario);
+        ScreenFixture f;
+        f.searchTwoMembers();
+        for (int opened = 1; opened <= 2; ++opened) {
+            f.server.enqueue(ScriptedReply::json(200, detailOfAWith(7, "IF")).heldUntilReleased());
+            f.clickRow(0);
+            QTRY_COMPARE(f.server.heldReplies(), opened);
+            if (opened == 1) {
+                QTest::mouseClick(f.find<QWidget>(QStringLiteral("backButton")), Qt::LeftButton);
+            }
+        }
+        f.server.releaseHeldAt(scenario == u"firstAnswerFirst" ? 0 : 1);
+        f.passTheHeldAnswers();
+        f.redeemIfOffered();
+        // The other fetch's answer; the redemption's call, if it was made, stays held.
+        f.server.releaseHeldAt(0);
+        f.passTheHeldAnswers();
+        f.redeemIfOffered();
+        QCOMPARE(f.requestsTo(couponUsePath), 1);
+        QCOMPARE(f.detail()->body(), MemberDetailPanel::Body::loading);
+
+        f.server.enqueue(ScriptedReply::json(200, detailOfAWith(10, "UF")));
+        f.server.releaseHeld();
+        QTRY_COMPARE(f.detail()->body(), MemberDetailPanel::Body::tabs);
+        QCOMPARE(f.couponStatus(0), QStringLiteral("사용완료"));
+        QCOMPARE(f.find(QStringLiteral("stampCountCard"))->accessibleName(),
+                 QStringLiteral("사용가능 스탬프 10"));
+        QCOMPARE(f.requestsTo(couponUsePath), 1);
+    }
+
+    // A refresh pressed while a grant runs was answered from before the grant: when that answer lands
+    // after the grant's own refetch, the counts stay those after the grant.
+    void olderAnswerNeverUndoesAGrant() {
+        ScreenFixture f;
+        f.openFirstMember(detailOfAWith(7, "IF"));
+        f.server.enqueue(ScriptedReply::json(200, accepted).heldUntilReleased());
+        QTest::mouseClick(f.find(QStringLiteral("stampEarnButton")), Qt::LeftButton);
+        f.confirm();
+        QTRY_COMPARE(f.server.heldReplies(), 1);
+        f.server.enqueue(ScriptedReply::json(200, detailOfAWith(7, "IF")).heldUntilReleased());
+        QTest::mouseClick(f.find(QStringLiteral("refreshButton")), Qt::LeftButton);
+        QTRY_COMPARE(f.server.heldReplies(), 2);
+
+        f.server.enqueue(ScriptedReply::json(200, detailOfAWith(10, "IF")).heldUntilReleased());
+        f.server.releaseHeldAt(0); // the grant
+        QTRY_COMPARE(f.server.heldReplies(), 2);
+        f.server.releaseHeldAt(1); // the grant's refetch
+        QTRY_COMPARE(f.detail()->body(), MemberDetailPanel::Body::tabs);
+        QCOMPARE(f.find(QStringLiteral("stampCountCard"))->accessibleName(),
+                 QStringLiteral("사용가능 스탬프 10"));
+
+        f.server.releaseHeldAt(0); // the refresh
+        f.passTheHeldAnswers();
+        QCOMPARE(f.detail()->body(), MemberDetailPanel::Body::tabs);
+        QCOMPARE(f.find(QStringLiteral("stampCountCard"))->accessibleName(),
+                 QStringLiteral("사용가능 스탬프 10"));
     }
 
     // "확인" hands the row to the panel's callback for its kind; "취소" and the backdrop hand nothing.

@@ -354,20 +354,23 @@ private slots:
         QVERIFY(!f.state->memberDetail());
     }
 
-    // A detail answer applies only while its member is still the open one; among fetches for the same
-    // member the last to complete wins.
+    // A detail answer applies only while its member is still the open one, and only when no fetch
+    // started after it: a late answer never undoes a newer one, nor ends the loading view that a newer
+    // fetch holds.
     void lateDetailAnswers_data() {
         QTest::addColumn<QString>("meanwhile"); // what the user does while A's answer is held
         QTest::addColumn<int>("stampCount");    // what shows afterwards; -1 for no detail
+        QTest::addColumn<bool>("loading");
 
-        QTest::newRow("went back") << "back" << -1;
-        QTest::newRow("opened another member") << "other" << 20;
-        QTest::newRow("went back and reopened the same member") << "same" << 10;
-        QTest::newRow("refreshed the same member") << "refresh" << 10;
+        QTest::newRow("went back") << "back" << -1 << false;
+        QTest::newRow("opened another member") << "other" << 20 << false;
+        QTest::newRow("went back and reopened the same member") << "same" << -1 << true;
+        QTest::newRow("refreshed the same member") << "refresh" << 11 << false;
     }
     void lateDetailAnswers() {
         QFETCH(QString, meanwhile);
         QFETCH(int, stampCount);
+        QFETCH(bool, loading);
         StateFixture f;
         f.server.enqueue(ScriptedReply::json(200, detailBody(10, 0)).heldUntilReleased());
         f.state->onMemberTap(memberA);
@@ -392,10 +395,10 @@ private slots:
         f.server.releaseHeld();
         f.passTheHeldAnswer();
 
-        QVERIFY(!f.state->isDetailLoading());
+        QCOMPARE(f.state->isDetailLoading(), loading);
         if (stampCount < 0) {
-            QVERIFY(!f.state->selectedMember());
             QVERIFY(!f.state->memberDetail());
+            QCOMPARE(f.state->selectedMember().has_value(), meanwhile != u"back");
             return;
         }
         QVERIFY(f.state->memberDetail());
