@@ -155,8 +155,9 @@ private slots:
                             "avaL_TERM_END_DT":"2026-12-31"}]})"));
         search->state()->onMemberTap({QStringLiteral("01012345678"), QStringLiteral("M1")});
         QTRY_VERIFY(search->state()->memberDetail());
-        auto* coupons = search->findChild<QTableView*>(QStringLiteral("couponTable"));
-        QTRY_VERIFY(coupons && coupons->isVisible());
+        QTableView* coupons = nullptr;
+        QTRY_VERIFY((coupons = search->findChild<QTableView*>(QStringLiteral("couponTable"))) &&
+                    coupons->isVisible());
 
         server.enqueue(ScriptedReply::json(401, "{}").heldUntilReleased());
         auto grant = startTask(search->state()->onStampEarn());
