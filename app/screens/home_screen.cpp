@@ -1,6 +1,7 @@
 #include "app/screens/home_screen.h"
 
 #include "app/components/brand_images.h"
+#include "app/components/dialog_host.h"
 #include "app/platform/detached.h"
 #include "app/providers/auth_notifier.h"
 #include "app/screens/dashboard_screen.h"
