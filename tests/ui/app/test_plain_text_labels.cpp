@@ -64,7 +64,10 @@ private slots:
         ScriptedDialogHost scripted;
         AppFixture fixture;
         MemberDetailPanel panel(scripted, *fixture.clock, {});
-        panel.setInputs({.member = {text, QStringLiteral("M1")}, .errorMessage = text});
+        MemberDetailPanel::Inputs inputs;
+        inputs.member = {text, QStringLiteral("M1")};
+        inputs.errorMessage = text;
+        panel.setInputs(inputs);
         panel.show();
         verifyPlain(panel.findChild<QLabel*>(QStringLiteral("memberCell")), text);
         verifyPlain(panel.findChild<QWidget*>(QStringLiteral("detailError"))
