@@ -4,6 +4,7 @@
 #include "app/components/window_dialog_host.h"
 #include "app/providers/provider_container.h"
 #include "app/router/app_router.h"
+#include "app/screens/screen_presence.h"
 #include "toolkit/snack_bar_host.h"
 
 #include <QStackedLayout>
@@ -50,6 +51,11 @@ void StampdeskApp::showCurrentScreen() {
     if (!m_router) {
         return;
     }
+    // A question of the screen that goes would stay over the next one with nobody to act on its
+    // answer: it is answered "no" and closed. The screen counts as gone from here on, though it is
+    // deleted later.
+    m_dialogHost->dismissQuestions();
+    ScreenPresence::letGo(m_screen);
     QWidget* next = m_router->buildScreen();
     ++m_screenBuilds;
     m_stack->addWidget(next);

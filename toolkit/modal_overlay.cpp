@@ -100,6 +100,8 @@ ModalOverlay::ModalOverlay(QWidget* window)
     m_title = new QLabel(m_card);
     m_title->setObjectName(QStringLiteral("modalTitle"));
     m_title->setFont(Theme::font(20, 600));
+    // Titles and messages carry server text (a coupon's name): text, never markup.
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->hide();
     m_cardLayout->addWidget(m_title);
@@ -107,6 +109,7 @@ ModalOverlay::ModalOverlay(QWidget* window)
     m_message = new QLabel(m_card);
     m_message->setObjectName(QStringLiteral("modalMessage"));
     m_message->setFont(Theme::font(14));
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     QPalette messagePalette = m_message->palette();
     messagePalette.setColor(QPalette::WindowText, QColor(Greys::shade700));

@@ -32,6 +32,8 @@ SnackBarHost::SnackBarHost(QWidget* window)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setObjectName(QStringLiteral("snackBarText"));
     m_label->setWordWrap(true);
+    // Server sentences are shown as they are: a tag or an entity in one is text, not markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(Theme::font(14));
     QPalette labelPalette = m_label->palette();
     labelPalette.setColor(QPalette::WindowText, Qt::white);
@@ -46,16 +48,28 @@ SnackBarHost::SnackBarHost(QWidget* window)
 }
 
 void SnackBarHost::show(const QString& message) {
-    const bool replacing = !isHidden();
+    if (!isHidden()) {
+        if (m_waiting.size() >= maxWaiting) {
+            m_waiting.removeFirst();
+        }
+        m_waiting.append(message);
+        return;
+    }
+    display(message);
+}
+
+void SnackBarHost::display(const QString& message) {
+    // Screen readers announce a notification as it appears (on Linux the AT-SPI bridge passes on its
+    // showing, not the alert below), so a message that follows another appears anew: the bar hides
+    // under the old name and shows under the new one. Both happen before the next paint: nothing
+    // flickers.
+    if (!isHidden()) {
+        hide();
+    }
     m_message = message;
     m_label->setText(message);
     setAccessibleName(message);
     reposition();
-    // Screen readers announce a notification as it appears (on Linux the AT-SPI bridge passes on its
-    // showing, not the alert below), so a message that replaces the one showing appears anew. Both
-    // happen before the next paint: nothing flickers.
-    if (replacing)
-        hide();
     QWidget::show();
     raise();
     m_timer.start();
@@ -66,8 +80,13 @@ void SnackBarHost::show(const QString& message) {
 
 void SnackBarHost::dismiss() {
     m_timer.stop();
-    if (isHidden())
+    if (isHidden()) {
         return;
+    }
+    if (!m_waiting.isEmpty()) {
+        display(m_waiting.takeFirst());
+        return;
+    }
     hide();
     m_message.clear();
     setAccessibleName(QString());

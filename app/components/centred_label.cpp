@@ -4,7 +4,10 @@
 
 QLabel* centredLabel(const QString& text, const QString& objectName, const QFont& font, QColor color,
                      QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // Notices carry server sentences: text, never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(objectName);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);

@@ -4,12 +4,21 @@
 #include "toolkit/modal_overlay.h"
 #include "toolkit/snack_bar_host.h"
 
+#include <utility>
+
 WindowDialogHost::WindowDialogHost(QWidget* window, SnackBarHost* snackBars)
     : m_window(window)
     , m_snackBars(snackBars) {}
 
 WindowDialogHost::~WindowDialogHost() {
-    for (const QPointer<ModalOverlay>& overlay : std::as_const(m_overlays)) {
+    withdraw();
+    dismissQuestions();
+}
+
+void WindowDialogHost::dismissQuestions() {
+    // Each answer resumes its asker at once, which may open another question: take the list first.
+    const QList<QPointer<ModalOverlay>> open = std::exchange(m_overlays, {});
+    for (const QPointer<ModalOverlay>& overlay : open) {
         if (overlay) {
             overlay->dismiss();
         }

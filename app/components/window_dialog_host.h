@@ -16,7 +16,8 @@ class SnackBarHost;
 //     if (!co_await dialogs.confirm(u"스탬프 취소"_s, u"이 스탬프 적립을 취소하시겠습니까?"_s)) co_return;
 //     dialogs.showSnackBar(u"스탬프가 취소되었습니다."_s);
 //
-// A question still open when the host or its window goes away completes with "no".
+// A question still open when the host or its window goes away, or when dismissQuestions() is called
+// (the route or the destination changed), completes with "no".
 class WindowDialogHost final : public DialogHost {
 public:
     static inline const QString kCancelText = QStringLiteral("취소");
@@ -30,6 +31,7 @@ public:
     QCoro::Task<bool> confirm(QString title, QString message) override;
     QCoro::Task<std::optional<int>> chooseStampCount() override;
     void showSnackBar(QString message) override;
+    void dismissQuestions() override;
 
 private:
     // A new overlay over the window, dismissed with the host.

@@ -41,6 +41,7 @@ DashboardScreen::DashboardScreen(VersionQuery& versionQuery, QWidget* parent)
     m_versionLine = new QLabel(this);
     m_versionLine->setObjectName(QStringLiteral("versionLine"));
     m_versionLine->setProperty("role", "versionText");
+    m_versionLine->setTextFormat(Qt::PlainText);
     // An unknown or empty version leaves the corner empty; nothing is reported.
     const std::optional<QString> version = versionQuery.version();
     if (version && !version->isEmpty()) {

@@ -1,6 +1,7 @@
 #include "app/screens/home_screen.h"
 
 #include "app/components/brand_images.h"
+#include "app/components/dialog_host.h"
 #include "app/platform/detached.h"
 #include "app/providers/auth_notifier.h"
 #include "app/screens/dashboard_screen.h"
@@ -91,6 +92,8 @@ QWidget* HomeScreen::buildTopBar() {
     m_badgeText = new QLabel(m_badge);
     m_badgeText->setObjectName(QStringLiteral("shopBadgeText"));
     m_badgeText->setProperty("role", "shopBadgeText");
+    // The shop's name comes from the token the server issued: text, never markup.
+    m_badgeText->setTextFormat(Qt::PlainText);
     badgeLayout->addWidget(m_badgeText);
     layout->addWidget(m_badge);
 
@@ -131,6 +134,8 @@ void HomeScreen::render() {
         // let it finish before it goes, but count it as gone from now on, so an answer handled
         // before the deletion shows nothing and calls nobody back.
         if (m_destination) {
+            // Only the destination asks questions here, and one still open would outlive it.
+            m_services.dialogs.dismissQuestions();
             ScreenPresence::letGo(m_destination);
             m_body->removeWidget(m_destination);
             m_destination->hide();

@@ -24,6 +24,7 @@ constexpr int kColumnWidth = 360;
 
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setProperty("role", "fieldLabel");
     return label;
 }
@@ -32,6 +33,7 @@ QLabel* fieldError(const QString& objectName, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setProperty("role", "fieldError");
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->hide();
     return label;
@@ -99,6 +101,8 @@ LoginScreen::LoginScreen(AuthNotifier& auth, QWidget* parent)
     m_messageBox = new QLabel(column);
     m_messageBox->setObjectName(QStringLiteral("loginMessage"));
     m_messageBox->setProperty("role", "errorBox");
+    // The server's refusal is shown as it reads, never as markup.
+    m_messageBox->setTextFormat(Qt::PlainText);
     m_messageBox->setWordWrap(true);
     m_messageBox->hide();
     columnLayout->addWidget(m_messageBox);

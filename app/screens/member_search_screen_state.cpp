@@ -15,6 +15,19 @@
 
 #include <cmath>
 #include <exception>
+#include <memory>
+
+namespace {
+
+// The worker left the screen while a transaction ran: its outcome is still told in the window's snack
+// bar, so that nobody repeats it for want of an answer. Nothing else of it applies.
+void reportAfterLeaving(const std::weak_ptr<DialogHost>& dialogs, const QString& message) {
+    if (const std::shared_ptr<DialogHost> host = dialogs.lock()) {
+        host->showSnackBar(message);
+    }
+}
+
+} // namespace
 
 MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberService& members,
                                                  WindowManager& windowManager,
@@ -233,6 +246,7 @@ QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
     m_isStampEarning = true;
     emit changed();
 
+    const std::weak_ptr<DialogHost> dialogs = m_dialogs.guarded();
     std::optional<QString> failure;
     std::exception_ptr unhandled;
     try {
@@ -242,7 +256,11 @@ QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
     } catch (...) {
         unhandled = std::current_exception();
     }
-    if (ScreenPresence::isInPlace(self)) {
+    if (!ScreenPresence::isInPlace(self)) {
+        if (!unhandled) {
+            reportAfterLeaving(dialogs, failure.value_or(kStampEarned));
+        }
+    } else {
         if (!unhandled) {
             m_dialogs.showSnackBar(failure.value_or(kStampEarned));
             // A refused grant changed nothing: the panel keeps the detail it shows.
@@ -276,6 +294,7 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
     m_detailTabIndex = action.tab;
     emit changed();
 
+    const std::weak_ptr<DialogHost> dialogs = m_dialogs.guarded();
     std::optional<QString> failure;
     try {
         co_await holdingTabs(*m_selectedMember, action.call(*m_selectedMember, *session));
@@ -283,6 +302,7 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
         failure = displayMessage(error);
     }
     if (!ScreenPresence::isInPlace(self)) {
+        reportAfterLeaving(dialogs, failure.value_or(action.successText));
         co_return;
     }
     m_dialogs.showSnackBar(failure.value_or(action.successText));

@@ -32,7 +32,10 @@ QString overPrimary(const QColor& primary, double opacity) {
 
 // This root has no text theme: every text names its font itself.
 QLabel* text(const QString& content, const char* name, int pixelSize, int weight, QWidget* parent) {
-    auto* label = new QLabel(content, parent);
+    auto* label = new QLabel(parent);
+    // The versions come from the server: text, never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(content);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(Theme::font(pixelSize, weight));
     return label;

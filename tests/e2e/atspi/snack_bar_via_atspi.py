@@ -2,7 +2,7 @@
 
 Drives tests/e2e/atspi/snack_bar_window.cpp: types a message into its field "알릴 문구" and presses
 "알리기", which shows the message in the toolkit's snack bar. A screen reader (Orca) announces a
-notification when it becomes showing, reading its name; so every message, also one that replaces the
+notification when it becomes showing, reading its name; so every message, also one that waited for the
 message showing and one that repeats it, must reach the bus as object:state-changed:showing (1) of an
 object in the role notification named by the message.
 
@@ -74,8 +74,8 @@ def check(listener):
                 raise
     print("the program's events reach the bus")
 
-    for message, situation in (("스탬프가 적립되었습니다.", "replacing the message showing"),
-                               ("쿠폰이 사용되었습니다.", "replacing the message showing"),
+    for message, situation in (("스탬프가 적립되었습니다.", "after the message showing"),
+                               ("쿠폰이 사용되었습니다.", "after the message showing"),
                                ("쿠폰이 사용되었습니다.", "the same message again")):
         announce(message)
         try:

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     layout->addWidget(button);
     layout->addStretch();
     auto* snackBars = new SnackBarHost(&window);
+    // Messages wait their turn; a short turn keeps the check quick.
+    snackBars->setDuration(1000);
     QObject::connect(button, &QPushButton::clicked, snackBars, [=] { snackBars->show(field->text()); });
     window.show();
     return app.exec();

@@ -1,4 +1,5 @@
 #include "app/app_routes.h"
+#include "app/components/window_dialog_host.h"
 #include "app/providers/auth_notifier.h"
 #include "app/screens/dashboard_screen.h"
 #include "app/screens/home_screen.h"
@@ -11,11 +12,14 @@
 #include "support/scripted_server.h"
 #include "support/task_outcome.h"
 #include "support/test_main.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/snack_bar_host.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace {
@@ -199,51 +203,89 @@ private slots:
     }
 
     // The shell deletes the destination it leaves only later, but counts it as gone at once: an answer
-    // handled in between shows nothing, hands nothing over and fetches nothing.
-    void answersForADestinationLeftBehindDoNothing_data() {
-        QTest::addColumn<int>("destination");
+    // handled in between changes nothing, hands nothing over and fetches nothing. A transaction's
+    // outcome is still told in the window's snack bar (a worker who saw none might grant again); a
+    // registration's is not.
+    void answersForADestinationLeftBehind_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("told"); // empty: nothing
 
-        QTest::newRow("registration") << int(HomeScreenState::memberRegistration);
-        QTest::newRow("stamp cancellation") << int(HomeScreenState::memberSearch);
+        const QByteArray accepted = R"({"resultCd":"0000","resultMsg":"정상 처리되었습니다."})";
+        const QByteArray refused =
+            R"({"resultCd":"1102","resultMsg":"로그인한 매장에서만 처리할 수 있습니다."})";
+        const QString refusal = QStringLiteral("로그인한 매장에서만 처리할 수 있습니다.");
+        QTest::newRow("registration") << "register" << accepted << QString();
+        QTest::newRow("grant") << "earn" << accepted << MemberSearchScreenState::kStampEarned;
+        QTest::newRow("grant refused") << "earn" << refused << refusal;
+        QTest::newRow("stamp cancellation")
+            << "stampCancel" << accepted << MemberSearchScreenState::kStampCancelled;
+        QTest::newRow("redemption refused") << "couponUse" << refused << refusal;
+        QTest::newRow("redemption cancellation")
+            << "couponUseCancel" << accepted << MemberSearchScreenState::kCouponUseCancelled;
     }
-    void answersForADestinationLeftBehindDoNothing() {
-        QFETCH(int, destination);
+    void answersForADestinationLeftBehind() {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, told);
         ScriptedServer server;
         AppFixture fixture;
         fixture.storeSession(AppFixture::validToken());
         auto container = fixture.makeContainer(server.baseUrl());
         QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated);
-        ScriptedDialogHost dialogs;
-        HomeScreen home(screenServices(*container, dialogs));
-        home.show();
-        home.state()->select(destination);
+        // The window's own snack bar and dialogs, as the root places them.
+        QWidget window;
+        window.resize(960, 640);
+        auto* snackBars = new SnackBarHost(&window);
+        WindowDialogHost dialogs(&window, snackBars);
+        QSignalSpy shown(snackBars, &SnackBarHost::shown);
+        auto* home = new HomeScreen(screenServices(*container, dialogs), &window);
+        home->resize(window.size());
+        window.show();
 
-        const QByteArray accepted = R"({"resultCd":"0000","resultMsg":"정상 처리되었습니다."})";
         std::shared_ptr<TaskOutcome<void>> outcome;
-        if (auto* registration = qobject_cast<MemberRegistrationScreen*>(home.currentDestination())) {
+        if (action == u"register") {
+            home->state()->select(HomeScreenState::memberRegistration);
+            auto* registration = qobject_cast<MemberRegistrationScreen*>(home->currentDestination());
             for (const QChar digit : QStringLiteral("01012345678")) {
                 registration->state()->onDigitPressed(QString(digit));
             }
-            server.enqueue(ScriptedReply::json(200, accepted).heldUntilReleased());
+            server.enqueue(ScriptedReply::json(200, answer).heldUntilReleased());
             outcome = startTask(registration->state()->onRegister());
         } else {
+            home->state()->select(HomeScreenState::memberSearch);
             MemberSearchScreenState* search =
-                qobject_cast<MemberSearchScreen*>(home.currentDestination())->state();
+                qobject_cast<MemberSearchScreen*>(home->currentDestination())->state();
             const QByteArray detail = R"({"stampCount":2,"couponCount":0,"stampLists":[],"couponLists":[]})";
             server.enqueue(ScriptedReply::json(200, detail));
             search->onMemberTap({QStringLiteral("01012345678"), QStringLiteral("M1")});
             QTRY_VERIFY(search->memberDetail());
-            server.enqueue(ScriptedReply::json(200, accepted).heldUntilReleased());
+            server.enqueue(ScriptedReply::json(200, answer).heldUntilReleased());
+            // What a refetch would get, were one sent.
             server.enqueue(ScriptedReply::json(200, detail));
             StampInfo grant;
             grant.ordNo = QStringLiteral("O1");
-            outcome = startTask(search->onStampCancel(grant));
+            CouponInfo coupon;
+            coupon.cpnNo = QStringLiteral("C1");
+            if (action == u"earn") {
+                outcome = startTask(search->onStampEarn());
+                auto* overlay = window.findChild<ModalOverlay*>();
+                QVERIFY(overlay && overlay->isVisible());
+                QTest::mouseClick(overlay->findChild<QPushButton*>(QStringLiteral("dialogConfirmButton")),
+                                  Qt::LeftButton);
+            } else if (action == u"stampCancel") {
+                outcome = startTask(search->onStampCancel(grant));
+            } else if (action == u"couponUse") {
+                outcome = startTask(search->onCouponUse(coupon));
+            } else {
+                outcome = startTask(search->onCouponUseCancel(coupon));
+            }
         }
         QTRY_COMPARE(server.heldReplies(), 1);
         const qsizetype requests = server.requests().size();
-        QPointer<QWidget> leftBehind = home.currentDestination();
+        QPointer<QWidget> leftBehind = home->currentDestination();
 
-        home.state()->select(HomeScreenState::dashboard);
+        home->state()->select(HomeScreenState::dashboard);
         server.releaseHeld();
         // Events only, without the deferred deletions that QTest's waiting runs: the answer is handled
         // while the destination left behind still exists.
@@ -252,12 +294,48 @@ private slots:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         QVERIFY(outcome->done);
+        QVERIFY2(!outcome->error, qPrintable(outcome->errorText()));
         QVERIFY(leftBehind);
-        QVERIFY(dialogs.snackBars.isEmpty());
-        QCOMPARE(home.state()->selectedIndex(), int(HomeScreenState::dashboard));
-        QVERIFY(qobject_cast<DashboardScreen*>(home.currentDestination()));
+        if (told.isEmpty()) {
+            QCOMPARE(shown.count(), 0);
+            QVERIFY(!snackBars->isShowing());
+        } else {
+            QCOMPARE(shown.count(), 1);
+            QCOMPARE(snackBars->currentMessage(), told);
+        }
+        QCOMPARE(home->state()->selectedIndex(), int(HomeScreenState::dashboard));
+        QVERIFY(qobject_cast<DashboardScreen*>(home->currentDestination()));
         QTRY_VERIFY(!leftBehind);
         QCOMPARE(server.requests().size(), requests);
+    }
+
+    // A screen reader can move the rail while a question is open (the backdrop only stops the mouse):
+    // the question goes with the destination that asked it, answered "no".
+    void leavingADestinationAnswersItsQuestionNo() {
+        AppFixture fixture;
+        auto container = fixture.makeContainer();
+        QWidget window;
+        window.resize(960, 640);
+        auto* snackBars = new SnackBarHost(&window);
+        WindowDialogHost dialogs(&window, snackBars);
+        auto* home = new HomeScreen(screenServices(*container, dialogs), &window);
+        home->resize(window.size());
+        window.show();
+        home->state()->select(HomeScreenState::memberSearch);
+
+        auto answer = startTask(dialogs.confirm(QStringLiteral("쿠폰 사용"), QStringLiteral("사용할까요?")));
+        QPointer<ModalOverlay> overlay = window.findChild<ModalOverlay*>();
+        QVERIFY(overlay && overlay->isVisible());
+        QVERIFY(!answer->done);
+        QAccessibleActionInterface* actions =
+            actionsOf(home->findChild<QAbstractButton*>(QStringLiteral("navDestination0")));
+        actions->doAction(actions->actionNames().value(0));
+
+        QVERIFY(qobject_cast<DashboardScreen*>(home->currentDestination()));
+        QTRY_VERIFY(answer->done);
+        QCOMPARE(answer->value, std::optional<bool>(false));
+        QVERIFY(!overlay || !overlay->isVisible());
+        QTRY_VERIFY(overlay.isNull());
     }
 
     // After a registration the search destination gets the number's last four digits, once.

@@ -1,7 +1,10 @@
 #include "app/components/dialog_host.h"
 #include "app/providers/auth_notifier.h"
 #include "app/screens/home_screen.h"
+#include "app/screens/home_screen_state.h"
 #include "app/screens/login_screen.h"
+#include "app/screens/member_search_screen.h"
+#include "app/screens/member_search_screen_state.h"
 #include "app/services/member_service.h"
 #include "app/stampdesk_app.h"
 #include "support/app_fixture.h"
@@ -12,7 +15,9 @@
 #include "toolkit/snack_bar_host.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -127,6 +132,67 @@ private slots:
         QCOMPARE(message->text(), QStringLiteral("로그인이 만료되었습니다. 다시 로그인해주세요."));
         QVERIFY(!container->authProvider()->state().sessionExpired);
         QVERIFY(fixture.store->entries().isEmpty());
+    }
+
+    // A 401 during a grant ends the session while a row question is open: the route change answers the
+    // question "no" and closes it, so no redemption follows, and the grant's outcome is still told in
+    // the window's snack bar over the login screen.
+    void routeChangeAnswersAnOpenQuestionNo() {
+        ScriptedServer server;
+        AppFixture fixture;
+        fixture.storeSession(AppFixture::validToken());
+        auto container = fixture.makeContainer(server.baseUrl());
+        StampdeskApp app(*container);
+        app.resize(960, 640);
+        app.show();
+        QTRY_VERIFY(shows<HomeScreen>(app) &&
+                    container->authProvider()->state().status == AuthStatus::authenticated);
+        auto* home = qobject_cast<HomeScreen*>(app.currentScreen());
+        home->state()->select(HomeScreenState::memberSearch);
+        auto* search = qobject_cast<MemberSearchScreen*>(home->currentDestination());
+        server.enqueue(ScriptedReply::json(200, R"({"stampCount":3,"couponCount":1,"stampLists":[],
+            "couponLists":[{"cpN_NO":"CP1","cpN_NM":"아메리카노 무료 쿠폰","cpN_STAT":"IF",
+                            "avaL_TERM_END_DT":"2026-12-31"}]})"));
+        search->state()->onMemberTap({QStringLiteral("01012345678"), QStringLiteral("M1")});
+        QTRY_VERIFY(search->state()->memberDetail());
+        QTableView* coupons = nullptr;
+        QTRY_VERIFY((coupons = search->findChild<QTableView*>(QStringLiteral("couponTable"))) &&
+                    coupons->isVisible());
+
+        server.enqueue(ScriptedReply::json(401, "{}").heldUntilReleased());
+        auto grant = startTask(search->state()->onStampEarn());
+        auto openOverlay = [&app]() -> ModalOverlay* {
+            for (auto* overlay : app.findChildren<ModalOverlay*>()) {
+                if (!overlay->isFinished()) {
+                    return overlay;
+                }
+            }
+            return nullptr;
+        };
+        QVERIFY(openOverlay());
+        QTest::mouseClick(openOverlay()->findChild<QPushButton*>(QStringLiteral("dialogConfirmButton")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(server.heldReplies(), 1);
+
+        QTest::mouseClick(coupons->viewport(), Qt::LeftButton, {},
+                          coupons->visualRect(coupons->model()->index(0, 0)).center());
+        QPointer<ModalOverlay> question = openOverlay();
+        QVERIFY(question && question->isVisible());
+        QCOMPARE(question->findChild<QLabel*>(QStringLiteral("modalTitle"))->text(),
+                 QStringLiteral("쿠폰 사용"));
+        QSignalSpy answered(question.data(), &ModalOverlay::finished);
+        const qsizetype requests = server.requests().size();
+
+        server.releaseHeld();
+        QTRY_VERIFY(shows<LoginScreen>(app));
+        QCOMPARE(answered.count(), 1);
+        QVERIFY(!answered.at(0).at(0).isValid());
+        QVERIFY(!openOverlay());
+        QTRY_VERIFY(question.isNull());
+        QTRY_VERIFY(grant->done);
+        QCOMPARE(app.snackBars()->currentMessage(),
+                 QStringLiteral("로그인이 만료되었습니다. 다시 로그인해주세요."));
+        QCOMPARE(server.requests().size(), requests);
     }
 
     // The root places the window's one snack bar and raises every question over itself; a question

@@ -114,8 +114,10 @@ private slots:
         QVERIFY(w.snackBars->isShowing());
         QCOMPARE(w.snackBars->currentMessage(), QStringLiteral("스탬프가 적립되었습니다."));
         QCOMPARE(w.snackBars->duration(), 4000);
+        // A second message waits its turn rather than hiding the first.
         w.host->showSnackBar(QStringLiteral("쿠폰이 사용되었습니다."));
-        QCOMPARE(w.snackBars->currentMessage(), QStringLiteral("쿠폰이 사용되었습니다."));
+        QCOMPARE(w.snackBars->currentMessage(), QStringLiteral("스탬프가 적립되었습니다."));
+        QCOMPARE(w.snackBars->waitingMessages(), QStringList{QStringLiteral("쿠폰이 사용되었습니다.")});
         QCOMPARE(w.window.findChildren<SnackBarHost*>().size(), 1);
     }
 };

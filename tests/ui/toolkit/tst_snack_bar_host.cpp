@@ -40,7 +40,10 @@ private slots:
     void cleanup();
     void showDisplaysMessageAtBottomCentre();
     void hidesAfterDuration();
-    void newMessageReplacesCurrent();
+    void messagesShowInTurn();
+    void waitingMessagesAreBounded();
+    void textIsPlain_data();
+    void textIsPlain();
     void followsWindowResize();
     void longMessageWrapsInsideWindow();
     void staysAboveWidgetsAddedLater();
@@ -94,15 +97,68 @@ void SnackBarHostTest::hidesAfterDuration() {
     QCOMPARE(dismissed.count(), 1);
 }
 
-void SnackBarHostTest::newMessageReplacesCurrent() {
+// A message that comes while another shows waits: a refusal followed at once by a success shows both,
+// in order, each for its own time.
+void SnackBarHostTest::messagesShowInTurn() {
     QSignalSpy shown(m_host, &SnackBarHost::shown);
-    m_host->show(QStringLiteral("첫 번째"));
-    m_host->show(QStringLiteral("두 번째 메시지"));
-    QCOMPARE(shown.count(), 2);
-    QCOMPARE(m_host->currentMessage(), QStringLiteral("두 번째 메시지"));
-    QCOMPARE(text()->text(), QStringLiteral("두 번째 메시지"));
+    QSignalSpy dismissed(m_host, &SnackBarHost::dismissed);
+    m_host->show(QStringLiteral("이미 적립된 주문입니다."));
+    m_host->show(QStringLiteral("쿠폰이 사용되었습니다."));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_host->currentMessage(), QStringLiteral("이미 적립된 주문입니다."));
+    QCOMPARE(text()->text(), QStringLiteral("이미 적립된 주문입니다."));
+    QCOMPARE(m_host->waitingMessages(), QStringList{QStringLiteral("쿠폰이 사용되었습니다.")});
+    QCOMPARE(shown.count(), 1);
     QCOMPARE(m_window->findChildren<SnackBarHost*>().size(), 1);
-    QVERIFY(m_host->isVisible());
+
+    // The first one's time ends: the second takes the bar, with a full time of its own.
+    m_host->setDuration(50);
+    m_host->dismiss();
+    QCOMPARE(m_host->currentMessage(), QStringLiteral("쿠폰이 사용되었습니다."));
+    QVERIFY(m_host->isShowing());
+    QVERIFY(m_host->waitingMessages().isEmpty());
+    QCOMPARE(dismissed.count(), 0);
+    QTRY_VERIFY(!m_host->isShowing());
+    QCOMPARE(dismissed.count(), 1);
+
+    m_host->show(QStringLiteral("첫 번째"));
+    m_host->show(QStringLiteral("두 번째"));
+    m_host->show(QStringLiteral("두 번째"));
+    QTRY_COMPARE(dismissed.count(), 2);
+    QStringList order;
+    for (const QList<QVariant>& signal : std::as_const(shown)) {
+        order << signal.at(0).toString();
+    }
+    QCOMPARE(order, (QStringList{"이미 적립된 주문입니다.", "쿠폰이 사용되었습니다.", "첫 번째", "두 번째",
+                                 "두 번째"}));
+}
+
+// A burst cannot queue minutes of stale news: past the bound the oldest waiting message gives way;
+// the one showing stays.
+void SnackBarHostTest::waitingMessagesAreBounded() {
+    m_host->show(QStringLiteral("0"));
+    QStringList expected;
+    for (int i = 1; i <= SnackBarHost::maxWaiting + 2; ++i) {
+        m_host->show(QString::number(i));
+        expected << QString::number(i);
+    }
+    QCOMPARE(m_host->currentMessage(), QStringLiteral("0"));
+    QCOMPARE(m_host->waitingMessages(), expected.mid(2));
+}
+
+void SnackBarHostTest::textIsPlain_data() {
+    QTest::addColumn<QString>("message");
+    QTest::newRow("tag") << "<b>x</b>";
+    QTest::newRow("entity") << "&lt;";
+    QTest::newRow("image") << "<img src=\"file:///etc/hosts\">";
+}
+
+// A server's sentence is shown as it reads, never taken for markup.
+void SnackBarHostTest::textIsPlain() {
+    QFETCH(QString, message);
+    m_host->show(message);
+    QCOMPARE(text()->textFormat(), Qt::PlainText);
+    QCOMPARE(text()->text(), message);
 }
 
 void SnackBarHostTest::followsWindowResize() {
@@ -136,7 +192,7 @@ void SnackBarHostTest::staysAboveWidgetsAddedLater() {
 
 // Screen readers announce a notification as it becomes showing, reading its name (on Linux the AT-SPI
 // bridge drops the alert event; tests/e2e/atspi/snack_bar_via_atspi.py checks the bus itself). So
-// each message, also one replacing or repeating the message showing, shows the bar anew.
+// each message, also one following or repeating the message before it, shows the bar anew.
 void SnackBarHostTest::everyMessageAppearsAsANotification() {
     AccessibleAppearances heard(m_host);
     m_host->setDuration(50);
@@ -146,14 +202,14 @@ void SnackBarHostTest::everyMessageAppearsAsANotification() {
     m_host->show(QStringLiteral("쿠폰이 사용되었습니다."));
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_host);
     QCOMPARE(bar->role(), QAccessible::Notification);
-    QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("쿠폰이 사용되었습니다."));
+    QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("스탬프가 적립되었습니다."));
     QVERIFY(!bar->state().invisible);
     QTRY_VERIFY(!m_host->isShowing());
     QVERIFY(bar->state().invisible);
 
     QCOMPARE(heard.lines, (QStringList{
                               "show notification 스탬프가 적립되었습니다.",
-                              "hide notification 쿠폰이 사용되었습니다.",
+                              "hide notification 스탬프가 적립되었습니다.",
                               "show notification 쿠폰이 사용되었습니다.",
                               "hide notification 쿠폰이 사용되었습니다.",
                               "show notification 쿠폰이 사용되었습니다.",
