@@ -68,6 +68,13 @@ if(WIN32)
     set(CPACK_NSIS_DISPLAY_NAME stampdesk)
     set(CPACK_NSIS_PACKAGE_NAME stampdesk)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    # A 64-bit program goes to the 64-bit Program Files folder.
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    if(MINGW)
+        # Debian's NSIS has the 64-bit installer stubs: the installer then runs where only 64-bit
+        # Windows programs do (a Wine prefix without its 32-bit half, or Windows without WOW64).
+        set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+    endif()
     set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
     set(CPACK_NSIS_MUI_FINISHPAGE_RUN stampdesk.exe)
     # WIX: the same identity across versions, so that a newer installer replaces an older one.
