@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 constexpr auto kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -119,7 +121,9 @@ void LogFile::run() {
         for (const Entry& entry : batch) {
             const QByteArray line =
                 formatLine(entry.text, entry.msecsSinceEpoch, m_limits.lineChars).toUtf8() + '\n';
-            if (opened && m_fileSize > 0 && m_fileSize + bytes.size() + line.size() > m_limits.maxBytes) {
+            const qint64 pending = m_fileSize + bytes.size();
+            // A file holds at least one line, however long.
+            if (opened && pending > 0 && pending + line.size() > m_limits.maxBytes) {
                 opened = append(bytes) && rotate();
                 bytes.clear();
             }

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,7 +97,8 @@ private slots:
 
             QTest::mouseClick(app->findChild<QAbstractButton*>(QStringLiteral("logoutButton")),
                               Qt::LeftButton);
-            QVERIFY(DeskSteps::waitUntil([app] { return qobject_cast<LoginScreen*>(app->currentScreen()); }));
+            QVERIFY(DeskSteps::waitUntil(
+                [app] { return qobject_cast<LoginScreen*>(app->currentScreen()) != nullptr; }));
         }
         QVERIFY2(diagnostics.lines().isEmpty(), qPrintable(diagnostics.lines().join('\n')));
 

@@ -44,7 +44,7 @@ private slots:
             const QString filler(1000, QLatin1Char('x'));
             for (int index = 1; index <= kLines; ++index) {
                 log.write(QStringLiteral("line %1 ").arg(index, 6, 10, QLatin1Char('0')) + filler, 0);
-                if (index % 1000 == 0) {
+                if (index % 3000 == 0) {
                     log.waitUntilWritten(); // the queue is bounded, and this test wants every line
                 }
             }
