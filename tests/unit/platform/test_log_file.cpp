@@ -35,24 +35,25 @@ private slots:
     // together with the current one they hold the newest lines without a gap. Nobody but the user
     // can read them.
     void rotatesAtTheBoundAndKeepsFiveOldFiles() {
+        QCOMPARE(LogFile::Limits().maxBytes, 1024 * 1024);
+        QCOMPARE(LogFile::Limits().keptFiles, 5);
+        // The same rule at a smaller bound, so that eight files' worth of lines is written quickly.
+        LogFile::Limits limits;
+        limits.maxBytes = 64 * 1024;
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("logs"));
         int unavailable = 0;
-        constexpr int kLines = 8000;
+        constexpr int kLines = 520;
         {
-            LogFile log(folder, [&unavailable](const QString&) { ++unavailable; });
+            LogFile log(
+                folder, [&unavailable](const QString&) { ++unavailable; }, limits);
             const QString filler(1000, QLatin1Char('x'));
             for (int index = 1; index <= kLines; ++index) {
                 log.write(QStringLiteral("line %1 ").arg(index, 6, 10, QLatin1Char('0')) + filler, 0);
-                if (index % 3000 == 0) {
-                    log.waitUntilWritten(); // the queue is bounded, and this test wants every line
-                }
             }
         }
         QCOMPARE(unavailable, 0);
 
-        const LogFile::Limits limits;
-        QCOMPARE(limits.maxBytes, 1024 * 1024);
         const QString base = folder + QStringLiteral("/stampdesk.log");
         QStringList files{base};
         for (int index = 1; index <= 5; ++index) {

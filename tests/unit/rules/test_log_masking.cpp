@@ -51,7 +51,8 @@ private slots:
             << R"({"brand_id":"00000002","branch_id":"0101","order_no":"O0101000120261215103045","hp":"01024681234","total_price":"0"})"
             << R"({"brand_id":"00000002","branch_id":"0101","order_no":"O0101000120261215103045","hp":"***-****-1234","total_price":"0"})";
         QTest::newRow("refused body with a memo")
-            << R"({"resultCode":"9001","memo":"단골, 010-9876-5432로 연락","ifCpnMemo":"생일 \"쿠폰\""})"
+            << "{\"resultCode\":\"9001\",\"memo\":\"단골, 010-9876-5432로 연락\",\"ifCpnMemo\":\"생일 "
+               "\\\"쿠폰\\\"\"}"
             << R"({"resultCode":"9001","memo":"***","ifCpnMemo":"***"})";
         QTest::newRow("hyphens") << "member 010-1234-5678 not found"
                                  << "member ***-****-5678 not found";
