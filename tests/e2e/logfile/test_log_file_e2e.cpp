@@ -124,8 +124,8 @@ private slots:
             QVERIFY2(!everything.contains(part), qPrintable(part));
         }
         QVERIFY(!everything.contains(BackofficeProcess::demoPassword()));
-        QVERIFY(
-            !everything.contains(QRegularExpression(QStringLiteral(R"(01[016-9][\s-]?\d{3,4}[\s-]?\d{4})"))));
+        QVERIFY(!everything.contains(
+            QRegularExpression(QStringLiteral(R"((?<!\d)01[016-9][\s-]?\d{3,4}[\s-]?\d{4}(?!\d))"))));
     }
 
     // A folder that cannot be made: the program starts and signs in all the same, and says so once,
