@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/components/app_style_sheet.h"
+#include "app/platform/diagnostics.h"
 #include "app/platform/fonts.h"
 #include "app/platform/qt_display_query.h"
 #include "app/platform/qt_window_manager.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,6 +26,14 @@ void placeRoot(QWidget* window, QWidget* root) {
     auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(root);
+}
+
+// What support asks first: which build, on which system, against which server.
+QString startupLine(const StartupDependencies& dependencies) {
+    return QStringLiteral("stampdesk %1 started on %2 (%3 %4), Qt %5, back office %6")
+        .arg(VersionQuery::productVersion().value_or(QStringLiteral("(unknown version)")),
+             QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion(),
+             QString::fromLatin1(qVersion()), dependencies.httpConfig.baseUrl.toString());
 }
 
 } // namespace
@@ -56,6 +66,7 @@ ProviderOverrides applicationOverrides(const StartupDependencies& dependencies) 
 }
 
 QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencies) {
+    logToFile(startupLine(dependencies));
     // One version query for the whole run: the gate's installed version is the one the dashboard shows.
     if (!dependencies.versionQuery) {
         dependencies.versionQuery = std::make_shared<VersionQuery>();

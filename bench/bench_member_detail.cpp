@@ -13,7 +13,9 @@
 #include "app/components/app_style_sheet.h"
 #include "app/components/member_detail_panel.h"
 #include "app/models/member_detail_reader.h"
+#include "app/platform/diagnostics.h"
 #include "app/platform/fonts.h"
+#include "app/platform/log_file.h"
 #include "support/backoffice_process.h"
 #include "support/fake_clock.h"
 #include "support/scripted_dialog_host.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -136,6 +139,11 @@ MemberDetail readDetail(const std::string& bytes) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // With STAMPDESK_LOG_DIR set, the diagnostic log file runs there meanwhile, as in the program.
+    std::unique_ptr<DiagnosticLogFile> logFile;
+    if (qEnvironmentVariableIsSet("STAMPDESK_LOG_DIR")) {
+        logFile = std::make_unique<DiagnosticLogFile>(LogFile::defaultDirectory());
+    }
     const int iterations = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
     registerFonts(appFontsDir());
     Icons::registerFont();

@@ -1,5 +1,7 @@
 #include "app/main.h"
 #include "app/platform/detached.h"
+#include "app/platform/diagnostics.h"
+#include "app/platform/log_file.h"
 #include "host/host_window.h"
 
 #include <QApplication>
@@ -19,6 +21,8 @@ int runStampdesk(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("stampdesk"));
     QApplication::setOrganizationName(QStringLiteral("stampdesk"));
     initStampdeskResources();
+    // Made before the window and gone after it, so the file holds every line of the run.
+    const DiagnosticLogFile logFile(LogFile::defaultDirectory());
 
     // Created hidden at its native start-up shape; the application entry takes it over.
     QWidget window;

@@ -2,9 +2,19 @@
 
 #include "app/platform/clock.h"
 #include "app/platform/detached.h"
+#include "app/platform/diagnostics.h"
 #include "app/services/auth_service.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+
+namespace {
+
+QString shopOf(const AuthState& state) {
+    return state.shopcd.value_or(QStringLiteral("-"));
+}
+
+} // namespace
 
 AuthNotifier::AuthNotifier(std::shared_ptr<AuthService> authService, std::shared_ptr<const Clock> clock,
                            QObject* parent)
@@ -40,9 +50,12 @@ QCoro::Task<void> AuthNotifier::tryAutoLogin() {
     if (token && userid) {
         AuthState candidate = buildAuthState(*token, *userid);
         if (!candidate.isTokenExpired(m_clock->now())) {
+            logToFile(QStringLiteral("Sign-in %1 restored from the keychain, shop %2")
+                          .arg(*userid, shopOf(candidate)));
             setState(std::move(candidate));
             co_return;
         }
+        logToFile(QStringLiteral("Sign-in %1 in the keychain has expired: cleared").arg(*userid));
         co_await service->clearCredentials();
         if (!self || m_generation != startedAt) {
             co_return;
@@ -54,8 +67,14 @@ QCoro::Task<void> AuthNotifier::tryAutoLogin() {
 QCoro::Task<std::optional<QString>> AuthNotifier::login(QString userid, QString password) {
     QPointer<AuthNotifier> self(this);
     const std::shared_ptr<AuthService> service = m_authService;
+    QElapsedTimer timer;
+    timer.start();
     const LoginResult result = co_await service->login(userid, password);
     if (!result.isSuccess()) {
+        logToFile(QStringLiteral("Sign-in %1 failed in %2 ms: %3")
+                      .arg(userid)
+                      .arg(timer.elapsed())
+                      .arg(result.errorMessage().value_or(QString())));
         co_return result.errorMessage();
     }
     // Gone with the program's shared state while the server answered: nobody is signing in.
@@ -64,16 +83,32 @@ QCoro::Task<std::optional<QString>> AuthNotifier::login(QString userid, QString 
     }
     const QString token = result.token().value_or(QString());
     co_await service->saveCredentials(token, userid);
+    AuthState signedIn = buildAuthState(token, userid);
+    logToFile(QStringLiteral("Sign-in %1 succeeded in %2 ms, shop %3")
+                  .arg(userid)
+                  .arg(timer.elapsed())
+                  .arg(shopOf(signedIn)));
     if (self) {
-        self->setState(buildAuthState(token, userid));
+        self->setState(std::move(signedIn));
     }
     co_return std::nullopt;
 }
 
 QCoro::Task<void> AuthNotifier::logout(bool sessionExpired) {
+    return signOut(sessionExpired ? SignOutReason::expired : SignOutReason::user, sessionExpired);
+}
+
+QCoro::Task<void> AuthNotifier::signOut(SignOutReason reason, bool sessionExpired) {
     QPointer<AuthNotifier> self(this);
     const std::shared_ptr<AuthService> service = m_authService;
+    const QString userid = m_state.userid.value_or(QStringLiteral("-"));
+    QElapsedTimer timer;
+    timer.start();
     co_await service->clearCredentials();
+    static const char* const kReasons[] = {"user", "expired", "401"};
+    logToFile(QStringLiteral("Sign-out %1 (%2) done in %3 ms")
+                  .arg(userid, QLatin1String(kReasons[static_cast<int>(reason)]))
+                  .arg(timer.elapsed()));
     if (self) {
         self->setState(AuthState::unauthenticated(sessionExpired));
     }
@@ -83,12 +118,7 @@ QCoro::Task<bool> AuthNotifier::checkAndHandleTokenExpiry() {
     if (m_state.status != AuthStatus::authenticated || !isTokenExpired()) {
         co_return false;
     }
-    QPointer<AuthNotifier> self(this);
-    const std::shared_ptr<AuthService> service = m_authService;
-    co_await service->clearCredentials();
-    if (self) {
-        self->setState(AuthState::unauthenticated());
-    }
+    co_await signOut(SignOutReason::expired, false);
     co_return true;
 }
 
@@ -104,5 +134,5 @@ QCoro::Task<void> AuthNotifier::handleUnauthorized(QString token) {
     if (m_state.status != AuthStatus::authenticated || m_state.token != token) {
         co_return;
     }
-    co_await logout(true);
+    co_await signOut(SignOutReason::unauthorized, true);
 }

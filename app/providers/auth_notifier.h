@@ -42,7 +42,12 @@ signals:
     void stateChanged(const AuthState& state);
 
 private:
+    // Why a session ended, as the log file names it.
+    enum class SignOutReason { user, expired, unauthorized };
+
     QCoro::Task<void> tryAutoLogin();
+    // Clears the stored credentials and ends the session, with the expiry notice or without.
+    QCoro::Task<void> signOut(SignOutReason reason, bool sessionExpired);
     void setState(AuthState state);
 
     std::shared_ptr<AuthService> m_authService;

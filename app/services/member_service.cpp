@@ -1,6 +1,9 @@
 #include "app/services/member_service.h"
 
 #include "app/models/member_detail_reader.h"
+#include "app/platform/diagnostics.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -109,7 +112,24 @@ MemberService::sendOrder(Channel channel, std::shared_ptr<OrderNumbers> orderNum
                          QString branchId, QString token,
                          std::function<nlohmann::ordered_json(const QString& orderNo)> body) {
     const QString orderNo = co_await OrderNumbers::next(std::move(orderNumbers), branchId);
-    co_await send<void>(std::move(channel), call, body(orderNo), std::move(token), {}, nullptr);
+    co_await sendTransaction(std::move(channel), call, body(orderNo), std::move(token),
+                             QStringLiteral("shop %1 order %2").arg(branchId, orderNo));
+}
+
+QCoro::Task<void> MemberService::sendTransaction(Channel channel, MemberCall call,
+                                                 nlohmann::ordered_json body, QString token,
+                                                 QString subject) {
+    const QString name =
+        QStringLiteral("MemberService.") + memberCallRow(call).name + QLatin1Char(' ') + subject;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        co_await send<void>(std::move(channel), call, std::move(body), std::move(token), {}, nullptr);
+    } catch (const AppException& error) {
+        logToFile(name + QStringLiteral(" failed in %1 ms: %2").arg(timer.elapsed()).arg(error.message()));
+        throw;
+    }
+    logToFile(name + QStringLiteral(" succeeded in %1 ms").arg(timer.elapsed()));
 }
 
 QCoro::Task<void> MemberService::saveStamp(int count, QString hp, QString branchId, QString token) {
@@ -121,7 +141,8 @@ QCoro::Task<void> MemberService::saveStamp(int count, QString hp, QString branch
 }
 
 QCoro::Task<void> MemberService::cancelStamp(QString ordNo, QString token) {
-    return exchange(MemberCall::cancelStamp, cancellationBody(ordNo, QString()), std::move(token));
+    return sendTransaction(channel(), MemberCall::cancelStamp, cancellationBody(ordNo, QString()),
+                           std::move(token), QStringLiteral("order ") + ordNo);
 }
 
 QCoro::Task<void> MemberService::useCoupon(QString cpnNo, QString hp, QString branchId, QString token) {
@@ -133,7 +154,8 @@ QCoro::Task<void> MemberService::useCoupon(QString cpnNo, QString hp, QString br
 }
 
 QCoro::Task<void> MemberService::cancelCouponUse(QString confNo, QString token) {
-    return exchange(MemberCall::cancelCouponUse, cancellationBody(QString(), confNo), std::move(token));
+    return sendTransaction(channel(), MemberCall::cancelCouponUse, cancellationBody(QString(), confNo),
+                           std::move(token), QStringLiteral("confirmation ") + confNo);
 }
 
 QCoro::Task<void> MemberService::cancelStamp(StampInfo stamp, QString token) {

@@ -101,6 +101,11 @@ private:
                                        MemberCall call, QString branchId, QString token,
                                        std::function<nlohmann::ordered_json(const QString& orderNo)> body);
 
+    // A grant, a redemption or a cancellation: send() with one line in the log file for support, its
+    // outcome and time under the call's name and `subject` (the shop and the order).
+    static QCoro::Task<void> sendTransaction(Channel channel, MemberCall call, nlohmann::ordered_json body,
+                                             QString token, QString subject);
+
     // Out of the coroutine above, which stays small: its frame holds only what must cross the wait.
     static QList<QPair<QByteArray, QByteArray>> bearerHeader(const QString& token);
     static AppException failureOf(const MemberCallRow& row, std::exception_ptr error,
