@@ -73,7 +73,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(ParseError, BoundedJson::parse(view));
             QVERIFY_THROWS_EXCEPTION(ParseError, nlohmann::json::sax_parse(view, &guard));
         } else {
-            QCOMPARE(BoundedJson::parse(view), nlohmann::json::parse(view));
+            QVERIFY(BoundedJson::parse(view) == nlohmann::json::parse(view));
             QVERIFY(nlohmann::json::sax_parse(view, &guard));
         }
     }
