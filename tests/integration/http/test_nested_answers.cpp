@@ -37,7 +37,7 @@ const QByteArray kDeep = brackets(10000);
 QCoro::Task<QString> signIn(QUrl baseUrl) {
     AuthService service(std::make_shared<MemoryStore>(), createHttpClient(testHttpConfig(baseUrl)));
     const LoginResult result = co_await service.login(QStringLiteral("staff01"), QStringLiteral("pw"));
-    co_return result.isSuccess ? QStringLiteral("signed in") : result.errorMessage.value_or(QString());
+    co_return result.isSuccess() ? QStringLiteral("signed in") : result.errorMessage().value_or(QString());
 }
 
 QCoro::Task<QString> memberCall(QUrl baseUrl, MemberCall call) {

@@ -57,15 +57,20 @@ QByteArray arrays(int depth) {
     return QByteArray(depth, '[') + QByteArray(depth, ']');
 }
 
+// describe() of what `read` gives, or FAULT when it throws ParseError: a row's outcome either way,
+// without an exception ending the whole table.
+template <typename Read> QString outcomeOf(Read read) {
+    try {
+        return describe(read());
+    } catch (const ParseError&) {
+        return QLatin1String(fault);
+    }
+}
+
 // Both ways of reading an answer give `expected`, or both fault.
 void checkBothPaths(const QByteArray& body, const QString& expected) {
-    if (expected == QLatin1String(fault)) {
-        QVERIFY_THROWS_EXCEPTION(ParseError, treeDetail(body));
-        QVERIFY_THROWS_EXCEPTION(ParseError, readDetail(body));
-        return;
-    }
-    QCOMPARE(describe(treeDetail(body)), expected);
-    QCOMPARE(describe(readDetail(body)), expected);
+    QCOMPARE(outcomeOf([&] { return treeDetail(body); }), expected);
+    QCOMPARE(outcomeOf([&] { return readDetail(body); }), expected);
 }
 
 } // namespace
@@ -262,19 +267,7 @@ private slots:
         QFile input(file);
         QVERIFY(input.open(QIODevice::ReadOnly));
         const QByteArray body = input.readAll();
-        QString tree;
-        QString reader;
-        try {
-            tree = describe(treeDetail(body));
-        } catch (const ParseError&) {
-            tree = QLatin1String(fault);
-        }
-        try {
-            reader = describe(readDetail(body));
-        } catch (const ParseError&) {
-            reader = QLatin1String(fault);
-        }
-        QCOMPARE(reader, tree);
+        QCOMPARE(outcomeOf([&] { return readDetail(body); }), outcomeOf([&] { return treeDetail(body); }));
     }
 
     // An answer that never reached the reader (one that is not JSON) is no detail.
