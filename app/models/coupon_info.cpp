@@ -5,16 +5,16 @@
 CouponInfo CouponInfo::fromJson(const nlohmann::json& json) {
     using namespace JsonFields;
     requireObject(json, "a coupon row");
-    // Only the number keys that are not kept can fault; text never does, so the texts that are not
-    // kept need no reading at all.
+    // Only the number keys that are not kept can fault, and only by their type: their range is the
+    // server's. Text never faults, so the texts that are not kept need no reading at all.
     CouponInfo coupon;
     coupon.cpnNo = text(json, "cpN_NO");
     coupon.avalTermEndDt = text(json, "avaL_TERM_END_DT");
     coupon.cpnStat = text(json, "cpN_STAT");
     coupon.cpnNm = text(json, "cpN_NM");
-    integer(json, "dscnT_AMT");
-    integer(json, "dday");
-    integer(json, "cpN_TRADE_CNT");
+    requireNumber(json, "dscnT_AMT");
+    requireNumber(json, "dday");
+    requireNumber(json, "cpN_TRADE_CNT");
     coupon.ifCpnMemo = text(json, "iF_CPN_MEMO");
     coupon.icCpnMemo = text(json, "iC_CPN_MEMO");
     coupon.confNo = text(json, "conF_NO");

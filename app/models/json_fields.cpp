@@ -88,6 +88,13 @@ int integer(const nlohmann::json& object, const char* key) {
     fault(key, "a number", *value);
 }
 
+void requireNumber(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = find(object, key);
+    if (value != nullptr && !value->is_number()) {
+        fault(key, "a number", *value);
+    }
+}
+
 const nlohmann::json* rows(const nlohmann::json& object, const char* key) {
     const nlohmann::json* value = find(object, key);
     if (value == nullptr) {

@@ -25,6 +25,10 @@ std::optional<QString> optionalText(const nlohmann::json& object, const char* ke
 // included, is a fault, and so is a number outside the range of int.
 int integer(const nlohmann::json& object, const char* key);
 
+// For a key read only for its type: a JSON number of any size (every integer the parser reads, as
+// 64 bits or beyond as a float), absent or null passes; any other type is a fault.
+void requireNumber(const nlohmann::json& object, const char* key);
+
 // The rows under `key`: nothing when absent or null, otherwise a JSON array whose elements are all
 // objects, or a fault.
 const nlohmann::json* rows(const nlohmann::json& object, const char* key);

@@ -1,5 +1,7 @@
 #include "app/models/json_rows_reader.h"
 
+#include "app/models/bounded_json.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -68,6 +70,7 @@ bool JsonRowsReader::binary(binary_t& value) {
 }
 
 bool JsonRowsReader::start_object(std::size_t) {
+    BoundedJson::checkOpening(m_open.size());
     m_open.push_back(add(Json::object()));
     return true;
 }
@@ -99,6 +102,7 @@ bool JsonRowsReader::end_object() {
 }
 
 bool JsonRowsReader::start_array(std::size_t) {
+    BoundedJson::checkOpening(m_open.size());
     m_open.push_back(add(Json::array()));
     // The value of a top-level key.
     if (m_open.size() == 2) {

@@ -15,7 +15,8 @@
 // the record reading the rest still judges it by its own rules.
 //
 // What a row function throws stops the parse and leaves through it. A document that is not valid
-// JSON throws the parser's own exception.
+// JSON throws the parser's own exception; one nested past BoundedJson::maxDepth throws ParseError as
+// soon as the level too many opens.
 class JsonRowsReader : public nlohmann::json_sax<nlohmann::json> {
 public:
     using Json = nlohmann::json;

@@ -1,5 +1,7 @@
 #include "app/models/jwt_payload.h"
 
+#include "app/models/bounded_json.h"
+#include "app/models/parse_error.h"
 #include "app/platform/base64url.h"
 
 #include <QStringList>
@@ -18,8 +20,14 @@ std::optional<nlohmann::json> decodeJwt(const QString& token) {
         return std::nullopt;
     }
     const QByteArray utf8 = text->toUtf8();
-    nlohmann::json payload = nlohmann::json::parse(utf8.begin(), utf8.end(), nullptr, false);
-    if (payload.is_discarded() || !payload.is_object()) {
+    nlohmann::json payload;
+    try {
+        payload =
+            BoundedJson::parse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    } catch (const ParseError&) {
+        return std::nullopt;
+    }
+    if (!payload.is_object()) {
         return std::nullopt;
     }
     return payload;

@@ -2,11 +2,15 @@
 
 #include "app/models/json_rows_reader.h"
 #include "app/models/member_detail.h"
+#include "app/models/parse_error.h"
+
+#include <optional>
 
 // Reads a detail answer while it is being parsed: each stamp and coupon row becomes its record as
 // soon as it has been read, so a member with thousands of rows never exists as one whole JSON tree
 // (several times the size of the answer) beside the records. The rules are MemberDetail::fromJson's,
-// row for row; a row at fault stops the parse where it stands.
+// row for row, and so is the outcome: where a key comes twice, the last one counts, so a row at
+// fault fails the detail only once the answer has ended without that list being given again.
 //
 //     MemberDetailReader reader;
 //     nlohmann::json::sax_parse(bytes, &reader);
@@ -25,6 +29,16 @@ public:
     MemberDetail finish();
 
 private:
-    QList<StampInfo> m_stamps;
-    QList<CouponInfo> m_coupons;
+    // The records of one list as far as it has been read, or the fault of its first row at fault
+    // (after which the list's remaining rows are not converted).
+    template <typename Record> struct Rows {
+        QList<Record> records;
+        std::optional<ParseError> fault;
+
+        void take(const Json& row);
+        void restart();
+    };
+
+    Rows<StampInfo> m_stamps;
+    Rows<CouponInfo> m_coupons;
 };

@@ -5,8 +5,9 @@
 StampInfo StampInfo::fromJson(const nlohmann::json& json) {
     using namespace JsonFields;
     requireObject(json, "a stamp row");
-    // "idx" is not kept but must be a number. Texts never fault, so those not kept need no reading.
-    integer(json, "idx");
+    // "idx" is not kept but must be a number, of any size: it is the server's row number. Texts never
+    // fault, so those not kept need no reading.
+    requireNumber(json, "idx");
     StampInfo stamp;
     stamp.stpConfNo = text(json, "stP_CONF_NO");
     stamp.ordNo = text(json, "orD_NO");

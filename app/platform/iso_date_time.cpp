@@ -173,13 +173,28 @@ std::optional<IsoDateTime> parseIsoDateTime(QStringView text) {
     return result;
 }
 
+QDateTime isoInstantAtOffset(const IsoDateTime& written, int unzonedOffsetSeconds) {
+    // By hand rather than through QTimeZone(offset), which is invalid beyond ±14:00.
+    const int offset = written.utcOffsetSeconds.value_or(unzonedOffsetSeconds);
+    return QDateTime(written.date, written.time, QTimeZone::utc()).addSecs(-offset);
+}
+
 std::optional<QDateTime> parseIsoInstant(QStringView text) {
     const auto parsed = parseIsoDateTime(text);
     if (!parsed) {
         return std::nullopt;
     }
     if (parsed->utcOffsetSeconds) {
-        return QDateTime(parsed->date, parsed->time, QTimeZone(*parsed->utcOffsetSeconds));
+        return isoInstantAtOffset(*parsed, 0);
     }
-    return QDateTime(parsed->date, parsed->time, Qt::LocalTime);
+    QDateTime local(parsed->date, parsed->time);
+    if (!local.isValid()) {
+        // In a gap (older Qt leaves such a time invalid): the same wall-clock time a day earlier,
+        // moved on by a day, which moves it past the gap.
+        local = QDateTime(parsed->date.addDays(-1), parsed->time).addDays(1);
+    }
+    if (!local.isValid()) {
+        return std::nullopt;
+    }
+    return local;
 }

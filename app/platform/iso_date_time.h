@@ -21,5 +21,12 @@ struct IsoDateTime {
 // Anything else, and dates or times that do not exist, give nothing.
 std::optional<IsoDateTime> parseIsoDateTime(QStringView text);
 
-// The instant the text names: with its zone when it has one, else read as local time.
+// The instant `written` names: at its own offset when it has one, else at `unzonedOffsetSeconds`
+// from UTC. Always a valid QDateTime in UTC, whatever the offset: the grammar takes offsets up to
+// ±23:59, but a QTimeZone holds only ±14:00.
+QDateTime isoInstantAtOffset(const IsoDateTime& written, int unzonedOffsetSeconds);
+
+// The instant the text names: at its own offset when it has one, else read as local time, where a
+// wall-clock time that the clocks skip (a daylight-saving gap) is moved on by the length of the gap,
+// as Qt's date arithmetic does. A valid QDateTime or nothing, never an invalid one.
 std::optional<QDateTime> parseIsoInstant(QStringView text);

@@ -10,7 +10,7 @@ QDateTime krNow(const Clock& clock) {
     return QDateTime::fromSecsSinceEpoch(wholeSeconds, QTimeZone(koreaUtcOffsetSeconds));
 }
 
+// Always a valid instant, also for offsets a QTimeZone cannot hold.
 QDateTime koreaInstant(const IsoDateTime& written) {
-    return QDateTime(written.date, written.time,
-                     QTimeZone(written.utcOffsetSeconds.value_or(koreaUtcOffsetSeconds)));
+    return isoInstantAtOffset(written, koreaUtcOffsetSeconds);
 }

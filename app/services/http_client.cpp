@@ -1,5 +1,6 @@
 #include "app/services/http_client.h"
 
+#include "app/models/bounded_json.h"
 #include "app/models/parse_error.h"
 
 #include <QCoro/QCoroSignal>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <istream>
 #include <streambuf>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -184,8 +186,9 @@ private:
     std::array<char, 16 * 1024> m_piece;
 };
 
-// A JSON-typed body that does not parse is an answer of the wrong shape when it was accepted
-// (ParseError); in a refused answer it is only shown in a diagnostic line, so it travels as text.
+// A JSON-typed body that does not parse, or nests too deep to be handled safely (BoundedJson), is an
+// answer of the wrong shape when it was accepted (ParseError); in a refused answer it is only shown
+// in a diagnostic line, so it travels as text.
 // Only an accepted answer goes to the caller's reader: a refused one is never read as data.
 enum class BodyParsing { strict, lenient };
 
@@ -203,9 +206,10 @@ HttpBody decodeBody(const QByteArray& contentType, QIODevice& source, BodyParsin
     if (parsing == BodyParsing::lenient) {
         const QByteArray bytes = source.readAll();
         try {
-            body.json = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd());
+            body.json = BoundedJson::parse(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
             body.kind = HttpBody::Kind::Json;
-        } catch (const nlohmann::json::exception&) {
+        } catch (const ParseError&) {
             body.kind = HttpBody::Kind::Text;
             body.text = QString::fromUtf8(bytes);
         }
@@ -215,11 +219,13 @@ HttpBody decodeBody(const QByteArray& contentType, QIODevice& source, BodyParsin
     std::istream input(&pieces);
     try {
         if (reader) {
-            if (!nlohmann::json::sax_parse(input, reader)) {
+            // Whatever the reader, it never sees a level past the bound.
+            BoundedJson::DepthGuard bounded(*reader);
+            if (!nlohmann::json::sax_parse(input, &bounded)) {
                 throw ParseError("the reader stopped before the end of the response body");
             }
         } else {
-            body.json = nlohmann::json::parse(input);
+            body.json = BoundedJson::parse(input);
         }
     } catch (const nlohmann::json::exception& error) {
         throw ParseError(std::string("the response body is not valid JSON: ") + error.what());
@@ -377,6 +383,7 @@ HttpClientConfig HttpClientConfig::defaults() {
     return config;
 }
 
+// The dump recurses once per level; the client's JSON is never deeper than BoundedJson::maxDepth.
 QString HttpBody::toString() const {
     switch (kind) {
     case Kind::Json:

@@ -254,12 +254,18 @@ private slots:
             << "MemberService.getMemberDetail error: ";
         QTest::newRow("detail body an array") << detail << ScriptedReply::json(200, "[]") << "" << detailFault
                                               << "MemberService.getMemberDetail error: ";
-        // The rows are read while the answer is parsed: a row at fault ends the call where it stands,
-        // before the bytes that follow it (here cut short) are looked at.
+        // The rows are read while the answer is parsed; a row at fault fails the call once the answer
+        // has ended without giving its list again.
         QTest::newRow("detail a row at fault mid-answer")
             << detail
-            << ScriptedReply::json(200, R"({"stampCount":1,"stampLists":[{"idx":1},{"idx":"2"},{"idx":)")
+            << ScriptedReply::json(200, R"({"stampCount":1,"stampLists":[{"idx":1},{"idx":"2"},{"idx":3}]})")
             << "" << detailFault << R"(MemberService.getMemberDetail error: "idx" is string)";
+        QTest::newRow("detail a list at fault given again")
+            << detail
+            << ScriptedReply::json(200, R"({"stampLists":[{"idx":"2"}],"stampCount":1,"stampLists":[{}]})")
+            << "1/0 stamps 1 coupons 0"
+            << ""
+            << "";
         QTest::newRow("detail not valid JSON")
             << detail << ScriptedReply::json(200, R"({"stampLists":[{"idx":1})") << "" << detailFault
             << "MemberService.getMemberDetail error: the response body is not valid JSON";

@@ -1,8 +1,10 @@
 #include "app/models/auth_state.h"
 #include "app/models/jwt_payload.h"
+#include "app/platform/iso_date_time.h"
 #include "support/test_main.h"
 #include "support/test_tokens.h"
 
+#include <QScopeGuard>
 #include <QTimeZone>
 
 using nlohmann::json;
@@ -37,6 +39,10 @@ private slots:
         QTest::newRow("not JSON") << TestTokens::fromPayloadBytes("userid=staff01") << false;
         QTest::newRow("JSON array") << TestTokens::fromPayloadBytes("[1,2]") << false;
         QTest::newRow("JSON string") << TestTokens::fromPayloadBytes("\"x\"") << false;
+        QTest::newRow("nested past the bound")
+            << TestTokens::fromPayloadBytes(R"({"shopnm":"강남점 ~?>","x":)" + QByteArray(64, '[') +
+                                            QByteArray(64, ']') + "}")
+            << false;
         QTest::newRow("empty") << QString() << false;
     }
     void decodeJwt() {
@@ -124,11 +130,28 @@ private slots:
         QTest::newRow("unparsable layout") << "01/03/2026 08:00" << instant << false;
         QTest::newRow("impossible date") << "2026-02-30T00:00:00Z" << instant << false;
         QTest::newRow("empty") << "" << instant << false;
+
+        // Offsets a QTimeZone cannot hold (beyond ±14:00) still name an instant.
+        const QDateTime east(QDate(2028, 2, 29), QTime(8, 0), QTimeZone::utc()); // 23:00 at +15:00
+        QTest::newRow("+15:00, at the instant") << "2028-02-29T23:00+15:00" << east << false;
+        QTest::newRow("+15:00, a second later") << "2028-02-29T23:00+15:00" << east.addSecs(1) << true;
+        const QDateTime west(QDate(2028, 3, 1), QTime(14, 0), QTimeZone::utc()); // 23:00 at -15:00
+        QTest::newRow("-15:00, at the instant") << "2028-02-29T23:00-15:00" << west << false;
+        QTest::newRow("-15:00, a second later") << "2028-02-29T23:00-15:00" << west.addSecs(1) << true;
+        QTest::newRow("+23:59, a second early")
+            << "2028-03-01T00:00+23:59" << QDateTime(QDate(2028, 2, 29), QTime(0, 0, 59), QTimeZone::utc())
+            << false;
+        QTest::newRow("+23:59, a second late")
+            << "2028-03-01T00:00+23:59" << QDateTime(QDate(2028, 2, 29), QTime(0, 1, 1), QTimeZone::utc())
+            << true;
     }
     void isTokenExpired() {
         QFETCH(QString, expiration);
         QFETCH(QDateTime, now);
         QFETCH(bool, expired);
+        // A readable text names a valid instant; an invalid one would compare as some other time.
+        const auto parsed = parseIsoInstant(expiration);
+        QVERIFY(!parsed || parsed->isValid());
         AuthState state;
         state.status = AuthStatus::authenticated;
         state.token = QStringLiteral("t");
@@ -150,6 +173,53 @@ private slots:
         QVERIFY(!utc.isTokenExpired(now));
         qunsetenv("TZ");
         tzset();
+    }
+
+    // A local wall-clock time that the clocks skip reads as the time after the gap, as Qt's date
+    // arithmetic moves it; a time the clocks pass twice reads as one of the two.
+    void isTokenExpired_localTransitions_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("expiration");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("expired");
+
+        const auto utc = [](int month, int day, int hour, int minute, int second) {
+            return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), QTimeZone::utc());
+        };
+        // Berlin skips 02:00 to 03:00 on 29 March 2026: 02:30 is taken as 03:30 CEST, 01:30 UTC.
+        QTest::newRow("Berlin gap, a second early")
+            << QByteArray("Europe/Berlin") << "2026-03-29T02:30" << utc(3, 29, 1, 29, 59) << false;
+        QTest::newRow("Berlin gap, at the instant")
+            << QByteArray("Europe/Berlin") << "2026-03-29T02:30:00" << utc(3, 29, 1, 30, 0) << false;
+        QTest::newRow("Berlin gap, a second late")
+            << QByteArray("Europe/Berlin") << "2026-03-29 02:30" << utc(3, 29, 1, 30, 1) << true;
+        QTest::newRow("Berlin, the hour passed twice, before both")
+            << QByteArray("Europe/Berlin") << "2026-10-25T02:30" << utc(10, 25, 0, 29, 59) << false;
+        QTest::newRow("Berlin, the hour passed twice, after both")
+            << QByteArray("Europe/Berlin") << "2026-10-25T02:30" << utc(10, 25, 1, 30, 1) << true;
+        QTest::newRow("Los Angeles gap, a second late")
+            << QByteArray("America/Los_Angeles") << "2026-03-08T02:15" << utc(3, 8, 10, 15, 1) << true;
+        QTest::newRow("Los Angeles gap, a second early")
+            << QByteArray("America/Los_Angeles") << "2026-03-08T02:15" << utc(3, 8, 10, 14, 59) << false;
+    }
+    void isTokenExpired_localTransitions() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, expiration);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, expired);
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([] {
+            qunsetenv("TZ");
+            tzset();
+        });
+        const auto parsed = parseIsoInstant(expiration);
+        QVERIFY(parsed && parsed->isValid());
+        AuthState state;
+        state.status = AuthStatus::authenticated;
+        state.token = QStringLiteral("t");
+        state.expiration = expiration;
+        QCOMPARE(state.isTokenExpired(now), expired);
     }
 
     void statusText() {

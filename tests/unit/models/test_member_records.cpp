@@ -1,9 +1,12 @@
+#include "app/models/bounded_json.h"
 #include "app/models/member_detail.h"
 #include "app/models/member_detail_reader.h"
 #include "app/models/member_info.h"
 #include "app/models/parse_error.h"
 #include "support/test_main.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -42,6 +45,32 @@ MemberDetail readDetail(const QByteArray& body) {
     MemberDetailReader reader;
     nlohmann::json::sax_parse(body.constBegin(), body.constEnd(), &reader);
     return reader.finish();
+}
+
+// The detail from the whole tree, parsed as every answer is.
+MemberDetail treeDetail(const QByteArray& body) {
+    return MemberDetail::fromJson(
+        BoundedJson::parse(std::string_view(body.constData(), static_cast<std::size_t>(body.size()))));
+}
+
+QByteArray arrays(int depth) {
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+// describe() of what `read` gives, or FAULT when it throws ParseError: a row's outcome either way,
+// without an exception ending the whole table.
+template <typename Read> QString outcomeOf(Read read) {
+    try {
+        return describe(read());
+    } catch (const ParseError&) {
+        return QLatin1String(fault);
+    }
+}
+
+// Both ways of reading an answer give `expected`, or both fault.
+void checkBothPaths(const QByteArray& body, const QString& expected) {
+    QCOMPARE(outcomeOf([&] { return treeDetail(body); }), expected);
+    QCOMPARE(outcomeOf([&] { return readDetail(body); }), expected);
 }
 
 } // namespace
@@ -120,10 +149,21 @@ private slots:
         QTest::newRow("not-kept number keys may be fractions or null")
             << QByteArray(R"({"stampLists":[{"idx":1.5}],"couponLists":[{"dscnT_AMT":null,"dday":-0.5}]})")
             << "0/0 [||0|||] [|||||||]";
+        // Read only for their type: any number the server's database may hold passes.
+        QTest::newRow("not-kept number keys at the ends of 64 bits")
+            << QByteArray(R"({"stampLists":[{"idx":9223372036854775807,"stP_CONF_NO":"A"}],)"
+                          R"("couponLists":[{"dscnT_AMT":-9223372036854775808,"dday":18446744073709551615,)"
+                          R"("cpN_TRADE_CNT":4294967296,"cpN_NO":"C"}]})")
+            << "0/0 [A||0|||] [C|||||||]";
+        QTest::newRow("not-kept number keys beyond 64 bits")
+            << QByteArray(R"({"stampLists":[{"idx":18446744073709551616}],"couponLists":[{"dday":1e300}]})")
+            << "0/0 [||0|||] [|||||||]";
 
         QTest::newRow("stampCount a text of digits") << QByteArray(R"({"stampCount":"3"})") << fault;
         QTest::newRow("couponCount a boolean") << QByteArray(R"({"couponCount":true})") << fault;
         QTest::newRow("stampCount beyond int") << QByteArray(R"({"stampCount":3000000000})") << fault;
+        QTest::newRow("reQ_STP beyond int")
+            << QByteArray(R"({"stampLists":[{"reQ_STP":-2147483649}]})") << fault;
         QTest::newRow("a text under idx")
             << QByteArray(R"({"stampLists":[{"idx":"1","stP_CONF_NO":"ST1"}]})") << fault;
         QTest::newRow("a text under reQ_STP") << QByteArray(R"({"stampLists":[{"reQ_STP":"2"}]})") << fault;
@@ -159,30 +199,75 @@ private slots:
             << QByteArray(R"({"stampLists":{"a":[1],"b":{"stP_CONF_NO":"A"}}})") << fault;
         QTest::newRow("a row that is an array holding an object")
             << QByteArray(R"({"stampLists":[[{"stP_CONF_NO":"A"}]]})") << fault;
+
+        // The deepest real answer has three levels; far deeper ones are refused before anything
+        // walks them.
+        const int bound = int(BoundedJson::maxDepth);
+        QTest::newRow("memo nested to the bound")
+            << QByteArray(R"({"memo":)" + arrays(bound - 1) + "}") << "0/0 [] []";
+        QTest::newRow("memo nested one past the bound")
+            << QByteArray(R"({"memo":)" + arrays(bound) + "}") << fault;
+        QTest::newRow("a row's memo nested one past the bound")
+            << QByteArray(R"({"stampLists":[{"memo":)" + arrays(bound - 2) + "}]}") << fault;
     }
     // Both ways of reading an answer: the whole tree, and the rows while the bytes are parsed.
     void detailAnswer() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        const auto json = nlohmann::json::parse(body.toStdString());
-        if (expected == QLatin1String(fault)) {
-            QVERIFY_THROWS_EXCEPTION(ParseError, MemberDetail::fromJson(json));
-            QVERIFY_THROWS_EXCEPTION(ParseError, readDetail(body));
-            return;
-        }
-        QCOMPARE(describe(MemberDetail::fromJson(json)), expected);
-        QCOMPARE(describe(readDetail(body)), expected);
+        checkBothPaths(body, expected);
     }
 
-    // A row at fault stops the parse where it stands: the bytes after it are never looked at.
-    void readerStopsAtTheFirstRowAtFault() {
-        const QByteArray cutShort(R"({"stampLists":[{"idx":1},{"idx":"2"},{"idx":)");
-        try {
-            readDetail(cutShort);
-            QFAIL("no fault");
-        } catch (const ParseError& error) {
-            QVERIFY2(QByteArray(error.what()).contains("\"idx\" is string"), error.what());
+    // A key given twice counts by its last occurrence, as in the parsed tree, also where only the
+    // earlier occurrence was at fault: the reader holds a row's fault until the list cannot come again.
+    void repeatedKeyLastOneCounts_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected"); // describe() of the detail, or FAULT
+
+        QTest::newRow("a list at fault given again empty")
+            << QByteArray(R"({"stampLists":[{"idx":""}],"stampLists":[]})") << "0/0 [] []";
+        QTest::newRow("an empty list given again at fault")
+            << QByteArray(R"({"stampLists":[],"stampLists":[{"idx":""}]})") << fault;
+        QTest::newRow("a list at fault given again with rows, another key between")
+            << QByteArray(R"({"couponLists":[{"cpN_NO":"A"},{"dday":"x"},{"cpN_NO":"B"}],"stampCount":1,)"
+                          R"("couponLists":[{"cpN_NO":"C"}]})")
+            << "1/0 [] [C|||||||]";
+        QTest::newRow("a list at fault given again as null")
+            << QByteArray(R"({"stampLists":[{"reQ_STP":true}],"stampLists":null})") << "0/0 [] []";
+        QTest::newRow("one list at fault, the other given twice")
+            << QByteArray(R"({"stampLists":[{"idx":"1"}],"couponLists":[],"couponLists":[]})") << fault;
+        QTest::newRow("a key inside a row, at fault first")
+            << QByteArray(R"({"stampLists":[{"idx":"1","stP_CONF_NO":"A","idx":1,"stP_CONF_NO":"B"}]})")
+            << "0/0 [B||0|||] []";
+        QTest::newRow("a key inside a row, at fault last")
+            << QByteArray(R"({"stampLists":[{"idx":1,"idx":"1"}]})") << fault;
+        QTest::newRow("a count at fault given again")
+            << QByteArray(R"({"stampCount":"3","couponCount":2,"stampCount":3})") << "3/2 [] []";
+        QTest::newRow("a count given again at fault")
+            << QByteArray(R"({"stampCount":3,"stampCount":"3"})") << fault;
+    }
+    void repeatedKeyLastOneCounts() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        checkBothPaths(body, expected);
+    }
+
+    // The saved inputs that once broke a detail path: both paths still read each alike.
+    void reproducersReadAlikeOnBothPaths_data() {
+        QTest::addColumn<QString>("file");
+        const QString folder = QFINDTESTDATA("../../data/reproducers");
+        QVERIFY(!folder.isEmpty());
+        const QStringList files = QDir(folder).entryList({QStringLiteral("detail-*.json")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& file : files) {
+            QTest::newRow(qPrintable(file)) << folder + u'/' + file;
         }
+    }
+    void reproducersReadAlikeOnBothPaths() {
+        QFETCH(QString, file);
+        QFile input(file);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        const QByteArray body = input.readAll();
+        QCOMPARE(outcomeOf([&] { return readDetail(body); }), outcomeOf([&] { return treeDetail(body); }));
     }
 
     // An answer that never reached the reader (one that is not JSON) is no detail.

@@ -1,4 +1,5 @@
 #include "app/models/coupon_info.h"
+#include "app/platform/iso_date_time.h"
 #include "app/rules/coupon_status.h"
 #include "app/rules/korea_time.h"
 #include "support/fake_clock.h"
@@ -180,6 +181,20 @@ private slots:
                 << "-";
         }
 
+        // Offsets beyond what a QTimeZone holds (±14:00) name an instant all the same.
+        for (const auto& [written, instant] :
+             {std::pair{"2028-02-29T23:00+15:00", utc(2028, 2, 29, 8, 0, 0)},
+              std::pair{"2028-02-29T23:00-15:00", utc(2028, 3, 1, 14, 0, 0)},
+              std::pair{"2028-02-29T23:00:00-2359", utc(2028, 3, 1, 22, 59, 0)}}) {
+            QTest::addRow("%s at the instant", written) << "IF"
+                                                        << "" << written << instant << seoul << "사용가능"
+                                                        << "-";
+            QTest::addRow("%s a second later", written)
+                << "IF"
+                << "" << written << instant.addSecs(1) << seoul << "기한만료"
+                << "-";
+        }
+
         // Texts that do not parse never expire.
         const QDateTime muchLater = utc(2030, 1, 1, 0, 0, 0);
         for (const char* written :
@@ -200,6 +215,10 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, usedDate);
         ComputerZone computer(zone);
+        // A readable end date names a valid instant; an invalid one would compare as some other time.
+        if (const auto written = parseIsoDateTime(endDate)) {
+            QVERIFY(koreaInstant(*written).isValid());
+        }
         CouponInfo coupon;
         coupon.cpnStat = cpnStat;
         coupon.confDtime = confDtime;
