@@ -48,7 +48,12 @@ class Desk:
         return subprocess.run(["wine", *args], capture_output=True, text=True, timeout=timeout)
 
     def probe(self, action="rect"):
-        result = self.wine(self.probe_exe, TITLE_PREFIX, action, timeout=60)
+        try:
+            result = self.wine(self.probe_exe, TITLE_PREFIX, action, timeout=60)
+        except subprocess.TimeoutExpired:
+            # Wine's first starts in a new prefix can keep its server busy for a while.
+            log(f"window_probe {action} took over 60 s; asking again")
+            return None if action == "rect" else self.probe(action)
         if result.returncode == 3:
             return None
         if result.returncode != 0:
@@ -62,7 +67,7 @@ class Desk:
         return {"title": fields["title"], "outer": outer, "client": client, "origin": origin,
                 "dpi": int(fields["dpi"])}
 
-    def wait_for_window(self, timeout=90):
+    def wait_for_window(self, timeout=240):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
@@ -74,7 +79,7 @@ class Desk:
                 self.scale = rect["dpi"] / 96.0
                 return rect
             time.sleep(0.5)
-        raise SmokeFailure("no stampdesk window within 90 s")
+        raise SmokeFailure(f"no stampdesk window within {timeout} s")
 
     def start(self):
         exe = f"{INSTALL_DIR}\\stampdesk.exe"
@@ -117,15 +122,20 @@ class Desk:
             image = image.crop(tuple(int(v * self.scale) for v in box))
         return image
 
-    def read(self, path, box=None, lang="kor+eng", psm=6):
-        image = self.client_image(path, box)
-        # Larger and grey: tesseract reads screen-sized text far better at twice its size.
-        image = ImageOps.grayscale(image).resize((image.width * 2, image.height * 2), Image.LANCZOS)
-        scratch = os.path.join(self.out, "ocr-input.png")
-        image.save(scratch)
-        result = subprocess.run(["tesseract", scratch, "-", "-l", lang, "--psm", str(psm)],
-                                capture_output=True, text=True)
-        return result.stdout
+    def read(self, path, box=None, lang="kor+eng"):
+        """What tesseract reads in the client area (or a part of it), as dark text on a light ground
+        and, in a second pass, light text on a dark ground (buttons, the snack bar)."""
+        image = ImageOps.autocontrast(ImageOps.grayscale(self.client_image(path, box)))
+        # Three times its size: tesseract reads screen-sized Korean far better so.
+        image = image.resize((image.width * 3, image.height * 3), Image.LANCZOS)
+        texts = []
+        for variant in (image, image.point(lambda v: 0 if v > 200 else 255)):
+            scratch = os.path.join(self.out, "ocr-input.png")
+            variant.save(scratch)
+            result = subprocess.run(["tesseract", scratch, "-", "-l", lang, "--psm", "11"],
+                                    capture_output=True, text=True)
+            texts.append(result.stdout)
+        return "\n".join(texts)
 
     def logical_client(self):
         cw, ch = self.rect["client"]
@@ -259,16 +269,27 @@ def wait_for_text(desk, name, wanted, box=None, lang="kor+eng", timeout=30):
     raise SmokeFailure(f"{name}: \"{wanted}\" not on screen; read: {squeeze(text)[:300]}")
 
 
+def wait_for_version(desk, name):
+    """The dashboard's version line, small and grey in the bottom right corner."""
+    cw, ch = desk.logical_client()
+    wait_for_text(desk, name, "v2.0.1", box=(cw - 140, ch - 40, cw, ch), lang="eng")
+
+
 def check_window(desk, rect, dpi):
     scale = dpi / 96
     require(rect["title"] == TITLE, f"the window's title is \"{TITLE}\"")
     require(rect["dpi"] == dpi, f"the window is at {dpi} DPI (reads {rect['dpi']})")
     x, y, w, h = rect["outer"]
+    cw, ch = rect["client"]
     want_w, want_h = int(854 * scale), int(640 * scale)
-    require(abs(w - want_w) <= 1 and abs(h - want_h) <= 1,
-            f"the window's outer size is {want_w} x {want_h} at {dpi} DPI (reads {w} x {h})")
-    require(abs(x - (1920 - w) // 2) <= 1 and abs(y - (1080 - h) // 2) <= 1,
-            f"the window is centred on the 1920 x 1080 screen (at {x}, {y})")
+    # Under Wine, Qt learns the window's frame only once it is shown: the content area gets the
+    # whole width, and the frame's few pixels come on top. The allowance is that frame.
+    frame = 8 * scale
+    require(abs(w - want_w) <= frame and abs(h - want_h) <= frame and abs(cw - want_w) <= frame,
+            f"the window is {want_w} x {want_h} at {dpi} DPI, frame aside (outer {w} x {h}, "
+            f"content {cw} x {ch})")
+    require(abs(x + w / 2 - 960) <= frame and abs(y + h / 2 - 540) <= frame,
+            f"the window is centred on the 1920 x 1080 screen (outer at {x}, {y})")
 
 
 def run(desk):
@@ -276,14 +297,14 @@ def run(desk):
     log(f"installing {os.path.basename(desk.installer)} silently")
     result = desk.wine(desk.installer, "/S")
     require(result.returncode == 0, f"the installer ends with status 0 (reads {result.returncode})")
-    for part in ["stampdesk.exe", "Qt6Core.dll", "Qt6Widgets.dll", "qt6keychain.dll", "libstdc++-6.dll",
+    for part in ["stampdesk.exe", "Qt6Core.dll", "Qt6Widgets.dll", "libqt6keychain.dll", "libstdc++-6.dll",
                  "platforms/qwindows.dll", "tls/qschannelbackend.dll", "fonts/NotoSansCJK-Regular.ttc",
                  "Uninstall.exe"]:
         require(os.path.exists(os.path.join(install_dir, part)), f"the installation holds {part}")
 
     # First start, at 96 DPI: the login screen.
     check_window(desk, desk.start(), 96)
-    wait_for_text(desk, "01-login", "로그인")
+    wait_for_text(desk, "01-login", "비밀번호")
 
     x, y = login_point(desk, 15)
     desk.click(x, y)
@@ -292,11 +313,12 @@ def run(desk):
     desk.type_text("demo1234")
     desk.key("Return")
     # The dashboard names the installed version, read from the executable's own version block.
-    wait_for_text(desk, "02-home", "v2.0.1", lang="eng")
+    wait_for_version(desk, "02-home")
     log("signed in; the dashboard shows v2.0.1")
 
     credentials = desk.wine("reg", "query", "HKCU\\Software\\Wine\\Credential Manager", "/s").stdout
-    require("stampdesk" in credentials, "the sign-in is kept in Wine's credential store")
+    require("jwt_token" in credentials and "user_id" in credentials,
+            "the token and the user id are kept in Wine's credential store")
     leaked = subprocess.run(["grep", "-rl", "eyJhbGci", desk.prefix], capture_output=True, text=True).stdout
     require(leaked.strip() == "", "no file of the Wine prefix holds the token in the clear")
 
@@ -330,6 +352,16 @@ def run(desk):
     after = stamp_count("01077775678")
     require(after == before + 1, f"the back office holds one stamp more ({before} -> {after})")
 
+    # The support log file in the user's local data folder: the sign-in and the grant, no token.
+    logs = [os.path.join(root, name) for root, _, names in os.walk(os.path.join(desk.prefix, "drive_c", "users"))
+            for name in names if name == "stampdesk.log"]
+    require(len(logs) == 1 and logs[0].replace("\\", "/").endswith("AppData/Local/stampdesk/logs/stampdesk.log"),
+            f"the log file is in %LOCALAPPDATA%\\stampdesk\\logs ({logs})")
+    with open(logs[0], encoding="utf-8") as file:
+        lines = file.read()
+    require("Sign-in demo succeeded" in lines and "saveStamp shop 0101" in lines,
+            "the log file holds the sign-in and the grant")
+
     # Closing the window ends the program with status 0.
     desk.probe("close")
     status = desk.process.wait(timeout=60)
@@ -341,7 +373,7 @@ def run(desk):
               "/d", "120", "/f")
     subprocess.run(["wineserver", "-w"], timeout=120)
     check_window(desk, desk.start(), 120)
-    wait_for_text(desk, "08-home-120dpi", "v2.0.1", lang="eng")
+    wait_for_version(desk, "08-home-120dpi")
     log("at 120 DPI the session came back from the credential store: the dashboard shows")
     desk.probe("close")
     status = desk.process.wait(timeout=60)
