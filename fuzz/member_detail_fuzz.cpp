@@ -7,6 +7,7 @@
 
 #include "app/models/member_detail.h"
 #include "app/models/member_detail_reader.h"
+#include "app/models/bounded_json.h"
 #include "app/models/parse_error.h"
 
 #include <nlohmann/json.hpp>
@@ -56,7 +57,8 @@ std::optional<MemberDetail> readStreamed(const char* data, std::size_t size) {
         if (size > 0) {
             PieceStream pieces(data, size);
             std::istream input(&pieces);
-            if (!nlohmann::json::sax_parse(input, &reader)) {
+            BoundedJson::DepthGuard bounded(reader);
+            if (!nlohmann::json::sax_parse(input, &bounded)) {
                 return std::nullopt;
             }
         }
@@ -70,7 +72,7 @@ std::optional<MemberDetail> readStreamed(const char* data, std::size_t size) {
 
 std::optional<MemberDetail> readTree(const char* data, std::size_t size) {
     try {
-        return MemberDetail::fromJson(nlohmann::json::parse(data, data + size));
+        return MemberDetail::fromJson(BoundedJson::parse(std::string_view(data, size)));
     } catch (const ParseError&) {
         return std::nullopt;
     } catch (const nlohmann::json::exception&) {

@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzz_check.h"
 
+#include "app/models/bounded_json.h"
 #include "app/models/member_info.h"
 #include "app/models/parse_error.h"
 #include "app/services/app_exception.h"
@@ -18,9 +19,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     HttpBody body;
     try {
-        body.json = nlohmann::json::parse(data, data + size);
+        body.json = BoundedJson::parse(std::string_view(reinterpret_cast<const char*>(data), size));
         body.kind = HttpBody::Kind::Json;
-    } catch (const nlohmann::json::exception&) {
+    } catch (const ParseError&) {
         return 0; // the client refuses it before any of the code below sees it
     }
 

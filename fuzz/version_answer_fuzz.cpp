@@ -3,6 +3,7 @@
 
 #include "fuzz/fuzz_check.h"
 
+#include "app/models/bounded_json.h"
 #include "app/models/parse_error.h"
 #include "app/models/version_info.h"
 #include "app/services/result_envelope.h"
@@ -76,9 +77,9 @@ void checkVersion(const QString& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     HttpBody body;
     try {
-        body.json = nlohmann::json::parse(data, data + size);
+        body.json = BoundedJson::parse(std::string_view(reinterpret_cast<const char*>(data), size));
         body.kind = HttpBody::Kind::Json;
-    } catch (const nlohmann::json::exception&) {
+    } catch (const ParseError&) {
         checkVersion(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
         return 0;
     }
