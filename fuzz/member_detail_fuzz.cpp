@@ -5,9 +5,9 @@
 
 #include "fuzz/fuzz_check.h"
 
+#include "app/models/bounded_json.h"
 #include "app/models/member_detail.h"
 #include "app/models/member_detail_reader.h"
-#include "app/models/bounded_json.h"
 #include "app/models/parse_error.h"
 
 #include <nlohmann/json.hpp>
