@@ -226,7 +226,9 @@ def find_number(answer, key):
 
 def stamp_count(hp):
     token = backoffice_call("/api/Auth/GetToken", {"userid": "demo", "password": "demo1234"})["token"]
-    detail = backoffice_call("/api/Member/MemberDetailInfo", {"hp": hp}, token)
+    found = backoffice_call("/api/Member/SearchMember", {"hp": hp[-4:], "mbrSn": ""}, token)
+    member = next(m for m in find_number(found, "memberInfos") if m.get("cell") == hp)
+    detail = backoffice_call("/api/Member/MemberDetailInfo", {"hp": hp, "mbrsn": member["mbrSn"]}, token)
     return int(find_number(detail, "stampCount"))
 
 
