@@ -266,6 +266,7 @@ def wait_for_text(desk, name, wanted, box=None, lang="kor+eng", timeout=30):
         path = desk.settled(name)
         text = desk.read(path, box, lang)
         if squeeze(wanted) in squeeze(text):
+            log(f"ok: {name} reads \"{wanted}\"")
             return path, text
         time.sleep(1)
     raise SmokeFailure(f"{name}: \"{wanted}\" not on screen; read: {squeeze(text)[:300]}")
