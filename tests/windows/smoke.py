@@ -89,6 +89,19 @@ class Desk:
         log(f"window after {time.monotonic() - started:.1f}s: {rect}")
         return rect
 
+    def close(self, timeout=240):
+        """Closes the window as its close button does and waits for the process's exit status. On a
+        loaded machine Wine can take long to deliver the message: it is posted again every 30 s
+        while the window is still there."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.probe("close")
+            try:
+                return self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                log("the window is still open 30 s after WM_CLOSE; closing it again")
+        raise SmokeFailure(f"stampdesk.exe still runs {timeout} s after its window was closed")
+
     # --- Screen --------------------------------------------------------------------------------
     def screenshot(self, name):
         path = os.path.join(self.out, f"{name}.png")
@@ -366,8 +379,7 @@ def run(desk):
             "the log file holds the sign-in and the grant")
 
     # Closing the window ends the program with status 0.
-    desk.probe("close")
-    status = desk.process.wait(timeout=60)
+    status = desk.close()
     require(status == 0, f"closing the window ends stampdesk.exe with status 0 (reads {status})")
     subprocess.run(["wineserver", "-w"], timeout=120)
 
@@ -378,8 +390,7 @@ def run(desk):
     check_window(desk, desk.start(), 120)
     wait_for_version(desk, "08-home-120dpi")
     log("at 120 DPI the session came back from the credential store: the dashboard shows")
-    desk.probe("close")
-    status = desk.process.wait(timeout=60)
+    status = desk.close()
     require(status == 0, f"the second run ends with status 0 (reads {status})")
     subprocess.run(["wineserver", "-w"], timeout=120)
 
