@@ -60,8 +60,7 @@ QString LogFile::filePath() const {
 
 QString LogFile::formatLine(const QString& text, qint64 msecsSinceEpoch, int lineChars) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-    QString body =
-        maskSecrets(text.size() > lineChars ? text.left(lineChars) + QStringLiteral(" [cut]") : text);
+    QString body = text.size() > lineChars ? text.left(lineChars) + QStringLiteral(" [cut]") : text;
     // One entry, one line: a body's own line breaks would read as entries of their own.
     body.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + offsetText(at.offsetFromUtc()) +
@@ -69,6 +68,10 @@ QString LogFile::formatLine(const QString& text, qint64 msecsSinceEpoch, int lin
 }
 
 void LogFile::write(const QString& text, qint64 msecsSinceEpoch) {
+    // Masked here, on the caller's thread, not on the writer's: the patterns' JIT stack is per
+    // thread, and under Wine freeing the writer thread's copy at exit crashed the program.
+    // Cut first, so a long refused body costs the caller no more than a line's worth.
+    QString masked = maskSecrets(text.size() > m_limits.lineChars ? text.left(m_limits.lineChars) : text);
     {
         const std::lock_guard lock(m_mutex);
         if (m_unavailable || m_stopping) {
@@ -78,7 +81,7 @@ void LogFile::write(const QString& text, qint64 msecsSinceEpoch) {
             ++m_dropped;
             return;
         }
-        m_queue.push_back({text, msecsSinceEpoch});
+        m_queue.push_back({std::move(masked), msecsSinceEpoch});
         ++m_queuedCount;
     }
     m_wake.notify_one();

@@ -714,7 +714,12 @@ private slots:
         }
         QTRY_VERIFY(outcome->done);
         QVERIFY2(!outcome->error, qPrintable(outcome->errorText()));
-        QVERIFY(f.dialogs.snackBars.isEmpty());
+        if (goneDuring == u"call") {
+            // A transaction's outcome is still told once its screen went; nothing else of it applies.
+            QCOMPARE(f.dialogs.snackBars.size(), 1);
+        } else {
+            QVERIFY(f.dialogs.snackBars.isEmpty());
+        }
         const qsizetype before = f.server.requests().size();
         f.passTheHeldAnswer();
         QCOMPARE(f.server.requests().size(), before + 1);
