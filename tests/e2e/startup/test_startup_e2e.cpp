@@ -1,6 +1,6 @@
 #include "app/platform/version_query.h"
-#include "app/stampdesk_app.h"
-#include "app/update_required_app.h"
+#include "app/ui/stampdesk_app.h"
+#include "app/ui/update_required_app.h"
 #include "support/backoffice_process.h"
 #include "support/desk_steps.h"
 #include "support/diagnostic_capture.h"

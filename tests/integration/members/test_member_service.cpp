@@ -1,5 +1,5 @@
-#include "app/providers/auth_notifier.h"
-#include "app/services/member_service.h"
+#include "app/core/api/member_service.h"
+#include "app/core/session/auth_notifier.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_clock.h"

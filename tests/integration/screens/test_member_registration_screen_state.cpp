@@ -1,5 +1,5 @@
-#include "app/providers/auth_notifier.h"
-#include "app/screens/member_registration_screen_state.h"
+#include "app/core/session/auth_notifier.h"
+#include "app/ui/screens/member_registration_screen_state.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/scripted_dialog_host.h"

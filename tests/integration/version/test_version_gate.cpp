@@ -1,6 +1,6 @@
-#include "app/platform/diagnostics.h"
+#include "app/core/startup/version_gate.h"
+#include "app/core/support_log/diagnostics.h"
 #include "app/platform/version_query.h"
-#include "app/version_gate.h"
 #include "support/backoffice_process.h"
 #include "support/scripted_server.h"
 #include "support/task_outcome.h"

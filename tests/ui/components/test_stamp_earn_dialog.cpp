@@ -1,6 +1,6 @@
-#include "app/components/stamp_earn_dialog.h"
+#include "app/ui/components/stamp_earn_dialog.h"
 
-#include "app/components/window_dialog_host.h"
+#include "app/ui/components/window_dialog_host.h"
 #include "support/task_outcome.h"
 #include "support/test_main.h"
 #include "toolkit/modal_overlay.h"

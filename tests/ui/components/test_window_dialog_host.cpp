@@ -1,4 +1,4 @@
-#include "app/components/window_dialog_host.h"
+#include "app/ui/components/window_dialog_host.h"
 
 #include "support/task_outcome.h"
 #include "support/test_main.h"

@@ -1,6 +1,6 @@
-#include "app/models/auth_state.h"
-#include "app/models/jwt_payload.h"
-#include "app/platform/iso_date_time.h"
+#include "app/core/model/auth_state.h"
+#include "app/core/model/iso_date_time.h"
+#include "app/core/model/jwt_payload.h"
 #include "support/test_main.h"
 #include "support/test_tokens.h"
 

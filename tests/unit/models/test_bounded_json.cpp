@@ -1,5 +1,5 @@
-#include "app/models/bounded_json.h"
-#include "app/models/parse_error.h"
+#include "app/core/model/bounded_json.h"
+#include "app/core/model/parse_error.h"
 #include "support/test_main.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "app/models/bounded_json.h"
-#include "app/models/member_detail.h"
-#include "app/models/member_detail_reader.h"
-#include "app/models/member_info.h"
-#include "app/models/parse_error.h"
+#include "app/core/model/bounded_json.h"
+#include "app/core/model/member_detail.h"
+#include "app/core/model/member_detail_reader.h"
+#include "app/core/model/member_info.h"
+#include "app/core/model/parse_error.h"
 #include "support/test_main.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/models/parse_error.h"
-#include "app/models/version_info.h"
+#include "app/core/model/parse_error.h"
+#include "app/core/model/version_info.h"
 
 #include "support/test_main.h"
 

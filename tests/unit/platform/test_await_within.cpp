@@ -1,4 +1,4 @@
-#include "app/platform/await_within.h"
+#include "app/core/tasks/await_within.h"
 
 #include "support/task_outcome.h"
 #include "support/test_main.h"

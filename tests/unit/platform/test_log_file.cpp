@@ -1,4 +1,4 @@
-#include "app/platform/log_file.h"
+#include "app/core/support_log/log_file.h"
 #include "support/test_main.h"
 
 #include <QDir>

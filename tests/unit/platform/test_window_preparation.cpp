@@ -1,4 +1,4 @@
-#include "app/window_preparation.h"
+#include "app/core/window/window_preparation.h"
 
 #include "app/platform/qt_display_query.h"
 #include "app/platform/qt_window_manager.h"

@@ -1,4 +1,4 @@
-#include "app/services/version_comparison.h"
+#include "app/core/rules/version_comparison.h"
 
 #include "support/test_main.h"
 
