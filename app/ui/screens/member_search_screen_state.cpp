@@ -2,7 +2,6 @@
 
 #include "app/core/api/app_exception.h"
 #include "app/core/api/member_service.h"
-#include "app/core/ports/window_manager.h"
 #include "app/core/session/auth_notifier.h"
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/tasks/detached.h"
@@ -13,7 +12,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -36,7 +34,7 @@ MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberServi
     : QObject(parent)
     , m_auth(&auth)
     , m_members(members)
-    , m_windowManager(windowManager)
+    , m_windowSizing(windowManager)
     , m_clock(std::move(clock))
     , m_dialogs(dialogs) {}
 
@@ -390,28 +388,12 @@ void MemberSearchScreenState::applyInitialDigits(const std::optional<QString>& d
     });
 }
 
-void MemberSearchScreenState::sizeWindow(const char* procedure, const std::function<void()>& steps) {
-    try {
-        steps();
-    } catch (const std::exception& error) {
-        logLine(QStringLiteral("MemberSearchScreen.%1 error: %2")
-                    .arg(QString::fromLatin1(procedure), QString::fromUtf8(error.what())));
-    }
-}
-
 void MemberSearchScreenState::expandWindowForDetail() {
-    sizeWindow("expandWindowForDetail", [this] {
-        const QSizeF size = m_windowManager.bounds().size();
-        m_windowManager.setMinimumSize(QSizeF(detailWidth, std::max(size.height(), normalMinimumHeight)));
-        if (size.width() < detailWidth) {
-            m_windowManager.setSize(QSizeF(detailWidth, size.height()));
-        }
-    });
+    m_windowSizing.expandWindowForDetail();
 }
 
 void MemberSearchScreenState::restoreWindowSize() {
-    sizeWindow("restoreWindowSize",
-               [this] { m_windowManager.setMinimumSize(QSizeF(normalMinimumWidth, normalMinimumHeight)); });
+    m_windowSizing.restoreWindowSize();
 }
 
 void MemberSearchScreenState::adjustWindowSize() {
@@ -423,15 +405,7 @@ void MemberSearchScreenState::adjustWindowSize() {
         m_keypadPanelKey.panelHeight ? m_keypadPanelKey.panelHeight() : std::nullopt;
     const std::optional<qreal> screen =
         m_keypadPanelKey.screenHeight ? m_keypadPanelKey.screenHeight() : std::nullopt;
-    if (!panel || !screen || *panel <= *screen) {
-        return;
+    if (panel && screen) {
+        m_windowSizing.growForKeypadColumn(*panel, *screen);
     }
-    sizeWindow("adjustWindowSize", [this, shortfall = std::ceil(*panel - *screen)] {
-        const QSizeF size = m_windowManager.bounds().size();
-        const qreal height = size.height() + shortfall;
-        m_windowManager.setMinimumSize(QSizeF(normalMinimumWidth, height));
-        if (size.height() < height) {
-            m_windowManager.setSize(QSizeF(size.width(), height));
-        }
-    });
 }

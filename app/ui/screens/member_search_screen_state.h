@@ -5,6 +5,7 @@
 #include "app/core/model/member_detail.h"
 #include "app/core/model/member_info.h"
 #include "app/core/model/stamp_info.h"
+#include "app/core/window/desk_window_sizing.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -38,9 +39,9 @@ public:
     static inline const QString kCouponUseCancelled = QStringLiteral("쿠폰 사용이 취소되었습니다.");
 
     static constexpr int digitCount = 4;
-    static constexpr qreal normalMinimumWidth = 534;
-    static constexpr qreal normalMinimumHeight = 400;
-    static constexpr qreal detailWidth = 960;
+    static constexpr qreal normalMinimumWidth = DeskWindowSizing::normalMinimumWidth;
+    static constexpr qreal normalMinimumHeight = DeskWindowSizing::normalMinimumHeight;
+    static constexpr qreal detailWidth = DeskWindowSizing::detailWidth;
     static constexpr int stampTab = 0;
     static constexpr int couponTab = 1;
 
@@ -144,13 +145,10 @@ private:
     bool isOpen(const MemberInfo& member) const;
     void finishDetail(const MemberInfo& member, quint64 generation, std::optional<MemberDetail> detail,
                       std::optional<QString> error);
-    // Runs one window sizing procedure; a failure of the window manager ends it without a trace on
-    // screen.
-    void sizeWindow(const char* procedure, const std::function<void()>& steps);
 
     QPointer<AuthNotifier> m_auth;
     MemberService& m_members;
-    WindowManager& m_windowManager;
+    DeskWindowSizing m_windowSizing;
     std::shared_ptr<const Clock> m_clock;
     DialogHost& m_dialogs;
     KeypadPanelKey m_keypadPanelKey;
