@@ -2,12 +2,12 @@
 
 #include "app/core/api/auth_service.h"
 #include "app/core/api/member_service.h"
+#include "app/core/ports/version_query.h"
 #include "app/core/rules/clock.h"
 #include "app/core/session/auth_notifier.h"
 #include "app/core/tasks/detached.h"
 #include "app/platform/keychain_store.h"
 #include "app/platform/qt_window_manager.h"
-#include "app/platform/version_query.h"
 
 #include <QPointer>
 
