@@ -3,13 +3,12 @@
 #include "app/core/api/app_exception.h"
 #include "app/core/api/member_service.h"
 #include "app/core/session/auth_notifier.h"
-#include "app/core/support_log/diagnostics.h"
+#include "app/core/session/member_desk.h"
 #include "app/core/tasks/detached.h"
 #include "app/ui/components/dialog_host.h"
 #include "app/ui/screens/screen_presence.h"
 #include "toolkit/after_next_frame.h"
 
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
@@ -34,6 +33,7 @@ MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberServi
     : QObject(parent)
     , m_auth(&auth)
     , m_members(members)
+    , m_desk(new MemberDesk(auth, members, this))
     , m_windowSizing(windowManager)
     , m_clock(std::move(clock))
     , m_dialogs(dialogs) {}
@@ -157,31 +157,13 @@ QCoro::Task<void> MemberSearchScreenState::loadMemberDetail(MemberInfo member, s
     if (tabIndex) {
         m_detailTabIndex = *tabIndex;
     }
-    const quint64 generation = ++m_detailGeneration;
+    const quint64 generation = m_desk->beginFetch();
     emit changed();
 
     QPointer<MemberSearchScreenState> self(this);
-    std::optional<QString> failure;
-    try {
-        if (!m_auth) {
-            failure = kNoSession;
-        } else if (m_auth->isTokenExpired()) {
-            co_await m_auth->checkAndHandleTokenExpiry();
-            failure = kSessionExpired;
-        } else if (const std::optional<QString> token = m_auth->state().token; !token) {
-            failure = kNoSession;
-        } else {
-            MemberDetail detail = co_await m_members.getMemberDetail(member.cell, member.mbrSn, *token);
-            if (ScreenPresence::isInPlace(self)) {
-                self->finishDetail(member, generation, std::move(detail), std::nullopt);
-            }
-            co_return;
-        }
-    } catch (const AppException& error) {
-        failure = displayMessage(error);
-    }
+    MemberDesk::DetailAnswer answer = co_await m_desk->fetchDetail(member);
     if (ScreenPresence::isInPlace(self)) {
-        self->finishDetail(member, generation, std::nullopt, failure);
+        self->finishDetail(member, generation, std::move(answer.detail), std::move(answer.error));
     }
 }
 
@@ -191,7 +173,7 @@ void MemberSearchScreenState::finishDetail(const MemberInfo& member, quint64 gen
     // no longer open (the user went back, or opened another) must not show under the open member's
     // number. And tabs shown while a row action's call runs would offer its row again as it was
     // before: a coupon could be redeemed twice.
-    if (generation != m_detailGeneration || !isOpen(member) || m_tabsHeldFor.contains(member)) {
+    if (!m_desk->acceptsAnswer(generation, member) || !isOpen(member)) {
         return;
     }
     m_memberDetail = std::move(detail);
@@ -206,28 +188,19 @@ void MemberSearchScreenState::onBackToSearch() {
     m_isDetailLoading = false;
     m_detailError.reset();
     m_detailTabIndex = stampTab;
-    ++m_detailGeneration;
+    m_desk->dropAnswers();
     emit changed();
     restoreWindowSize();
 }
 
-QCoro::Task<std::optional<MemberSearchScreenState::ActionSession>>
+QCoro::Task<std::optional<MemberDesk::ActionSession>>
 MemberSearchScreenState::checkActionSession(bool needsShopCode) {
     QPointer<MemberSearchScreenState> self(this);
-    if (m_auth && m_auth->isTokenExpired()) {
-        co_await m_auth->checkAndHandleTokenExpiry();
-        if (ScreenPresence::isInPlace(self)) {
-            m_dialogs.showSnackBar(kSessionExpired);
-        }
-        co_return std::nullopt;
+    const MemberDesk::SessionCheck check = co_await m_desk->checkActionSession(needsShopCode);
+    if (!check.session && (!check.sessionEnded || ScreenPresence::isInPlace(self))) {
+        m_dialogs.showSnackBar(check.refusal);
     }
-    const std::optional<QString> token = m_auth ? m_auth->state().token : std::nullopt;
-    const std::optional<QString> shopcd = m_auth ? m_auth->state().shopcd : std::nullopt;
-    if (!token || (needsShopCode && !shopcd)) {
-        m_dialogs.showSnackBar(kNoSession);
-        co_return std::nullopt;
-    }
-    co_return ActionSession{.token = *token, .shopcd = needsShopCode ? *shopcd : QString()};
+    co_return check.session;
 }
 
 QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
@@ -236,11 +209,11 @@ QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
     if (!ScreenPresence::isInPlace(self) || !count || !m_selectedMember) {
         co_return;
     }
-    const std::optional<ActionSession> session = co_await checkActionSession(true);
+    const std::optional<MemberDesk::ActionSession> session = co_await checkActionSession(true);
     if (!session || !ScreenPresence::isInPlace(self) || !m_selectedMember) {
         co_return;
     }
-    const QString cell = m_selectedMember->cell;
+    const MemberInfo member = *m_selectedMember;
     m_isStampEarning = true;
     emit changed();
 
@@ -248,7 +221,7 @@ QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
     std::optional<QString> failure;
     std::exception_ptr unhandled;
     try {
-        co_await m_members.saveStamp(*count, cell, session->shopcd, session->token);
+        co_await m_desk->earnStamps(member, *count, *session);
     } catch (const AppException& error) {
         failure = displayMessage(error);
     } catch (...) {
@@ -281,7 +254,8 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
         co_return;
     }
     QPointer<MemberSearchScreenState> self(this);
-    const std::optional<ActionSession> session = co_await checkActionSession(action.needsShopCode);
+    const std::optional<MemberDesk::ActionSession> session =
+        co_await checkActionSession(action.needsShopCode);
     if (!session || !ScreenPresence::isInPlace(self) || !m_selectedMember) {
         co_return;
     }
@@ -295,7 +269,7 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
     const std::weak_ptr<DialogHost> dialogs = m_dialogs.guarded();
     std::optional<QString> failure;
     try {
-        co_await holdingTabs(*m_selectedMember, action.call(*m_selectedMember, *session));
+        co_await action.call(*m_selectedMember, *session);
     } catch (const AppException& error) {
         failure = displayMessage(error);
     }
@@ -312,28 +286,15 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
     }
 }
 
-QCoro::Task<void> MemberSearchScreenState::holdingTabs(MemberInfo member, QCoro::Task<void> call) {
-    QPointer<MemberSearchScreenState> self(this);
-    ++m_detailGeneration;
-    m_tabsHeldFor.append(member);
-    // Released however the call ends, before the caller starts the refetch: that refetch's answer, the
-    // first taken after the call, is the one that brings the tabs back.
-    const auto release = qScopeGuard([self, member] {
-        if (self) {
-            self->m_tabsHeldFor.removeOne(member);
-        }
-    });
-    co_await std::move(call);
-}
-
 QCoro::Task<void> MemberSearchScreenState::onStampCancel(StampInfo stamp) {
     return runRowAction({
         .tab = stampTab,
         .needsShopCode = false,
         .successText = kStampCancelled,
-        .call = [&members = m_members,
-                 stamp](const MemberInfo&,
-                        const ActionSession& session) { return members.cancelStamp(stamp, session.token); },
+        .call =
+            [desk = m_desk, stamp](const MemberInfo& member, const MemberDesk::ActionSession& session) {
+                return desk->cancelStamp(member, stamp, session);
+            },
     });
 }
 
@@ -343,8 +304,8 @@ QCoro::Task<void> MemberSearchScreenState::onCouponUse(CouponInfo coupon) {
         .needsShopCode = true,
         .successText = kCouponUsed,
         .call =
-            [&members = m_members, coupon](const MemberInfo& member, const ActionSession& session) {
-                return members.useCoupon(coupon, member.cell, session.shopcd, session.token);
+            [desk = m_desk, coupon](const MemberInfo& member, const MemberDesk::ActionSession& session) {
+                return desk->useCoupon(member, coupon, session);
             },
     });
 }
@@ -355,8 +316,8 @@ QCoro::Task<void> MemberSearchScreenState::onCouponUseCancel(CouponInfo coupon) 
         .needsShopCode = false,
         .successText = kCouponUseCancelled,
         .call =
-            [&members = m_members, coupon](const MemberInfo&, const ActionSession& session) {
-                return members.cancelCouponUse(coupon, session.token);
+            [desk = m_desk, coupon](const MemberInfo& member, const MemberDesk::ActionSession& session) {
+                return desk->cancelCouponUse(member, coupon, session);
             },
     });
 }
