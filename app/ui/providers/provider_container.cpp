@@ -2,18 +2,14 @@
 
 #include "app/core/api/auth_service.h"
 #include "app/core/api/member_service.h"
+#include "app/core/ports/no_secure_store.h"
+#include "app/core/ports/no_window.h"
 #include "app/core/ports/version_query.h"
 #include "app/core/rules/clock.h"
 #include "app/core/session/auth_notifier.h"
 #include "app/core/tasks/detached.h"
-#include "app/platform/keychain_store.h"
-#include "app/platform/qt_window_manager.h"
 
 #include <QPointer>
-
-namespace {
-const QString kKeychainService = QStringLiteral("stampdesk");
-}
 
 ProviderContainer::ProviderContainer(ProviderOverrides overrides, QObject* parent)
     : QObject(parent)
@@ -21,8 +17,7 @@ ProviderContainer::ProviderContainer(ProviderOverrides overrides, QObject* paren
     m_clock = m_overrides.clock ? m_overrides.clock : std::make_shared<SystemClock>();
     // A window manager over no window answers as a hidden, empty window and changes nothing, so
     // screens never have to ask whether there is one.
-    m_windowManager =
-        m_overrides.windowManager ? m_overrides.windowManager : std::make_shared<QtWindowManager>(nullptr);
+    m_windowManager = m_overrides.windowManager ? m_overrides.windowManager : std::make_shared<NoWindow>();
 }
 
 ProviderContainer::~ProviderContainer() {
@@ -34,7 +29,7 @@ ProviderContainer::~ProviderContainer() {
 AuthService* ProviderContainer::authServiceProvider() {
     if (!m_authService) {
         std::shared_ptr<SecureStore> store =
-            m_overrides.store ? m_overrides.store : std::make_shared<KeychainStore>(kKeychainService);
+            m_overrides.store ? m_overrides.store : std::make_shared<NoSecureStore>();
         auto config = m_overrides.httpConfig.value_or(HttpClientConfig::defaults());
         m_authService =
             std::make_shared<AuthService>(std::move(store), createHttpClient(std::move(config)),

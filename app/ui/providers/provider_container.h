@@ -18,7 +18,8 @@ class SecureStore;
 class VersionQuery;
 class WindowManager;
 
-// What tests (and the entry) may replace; everything left empty takes the program's own default.
+// What the entry hands the container, and tests replace. The store and the window manager are the
+// platform's, given by the host; without them nothing is kept and there is no window.
 struct ProviderOverrides {
     std::shared_ptr<SecureStore> store;
     std::optional<HttpClientConfig> httpConfig;
