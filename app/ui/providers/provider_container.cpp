@@ -7,6 +7,7 @@
 #include "app/core/ports/version_query.h"
 #include "app/core/rules/clock.h"
 #include "app/core/session/auth_notifier.h"
+#include "app/core/session/member_desk.h"
 #include "app/core/tasks/detached.h"
 
 #include <QPointer>
@@ -21,8 +22,9 @@ ProviderContainer::ProviderContainer(ProviderOverrides overrides, QObject* paren
 }
 
 ProviderContainer::~ProviderContainer() {
-    // The router and the holder are children; the services they point to go after them.
+    // The router, the desk and the holder are children; the services they point to go after them.
     delete m_router;
+    delete m_memberDesk;
     delete m_authNotifier;
 }
 
@@ -62,6 +64,13 @@ MemberService* ProviderContainer::memberServiceProvider() {
                                                           std::move(onUnauthorized), m_clock);
     }
     return m_memberService.get();
+}
+
+MemberDesk& ProviderContainer::memberDesk() {
+    if (!m_memberDesk) {
+        m_memberDesk = new MemberDesk(*authProvider(), *memberServiceProvider(), this);
+    }
+    return *m_memberDesk;
 }
 
 void ProviderContainer::setRouteBuilders(AppRouter::Routes routes) {

@@ -13,6 +13,7 @@
 class AuthNotifier;
 class AuthService;
 class Clock;
+class MemberDesk;
 class MemberService;
 class SecureStore;
 class VersionQuery;
@@ -51,6 +52,10 @@ public:
     // The screens of "/" and "/login", built anew on each entry of their route.
     void setRouteBuilders(AppRouter::Routes routes);
 
+    // The desk's transactions in flight and which detail answer wins, for as long as the program runs:
+    // a screen that is left and built again finds them as they are.
+    MemberDesk& memberDesk();
+
     std::shared_ptr<const Clock> clock() const { return m_clock; }
     WindowManager& windowManager() const { return *m_windowManager; }
     VersionQuery& versionQuery();
@@ -67,6 +72,7 @@ private:
     std::shared_ptr<AuthService> m_authService;
     std::unique_ptr<MemberService> m_memberService;
     AuthNotifier* m_authNotifier = nullptr;
+    MemberDesk* m_memberDesk = nullptr;
     AppRouter::Routes m_routes;
     AppRouter* m_router = nullptr;
     std::optional<AuthStatus> m_routerStatus;
