@@ -4,6 +4,8 @@
 #include <QNetworkRequest>
 #include <QVariant>
 
+#include <algorithm>
+
 RequestWatch::RequestWatch(QNetworkReply* reply, Limits limits)
     : m_reply(reply)
     , m_limits(limits) {
@@ -18,7 +20,7 @@ RequestWatch::RequestWatch(QNetworkReply* reply, Limits limits)
     connect(&m_answerTimer, &QTimer::timeout, this, [this] { expire(Outcome::answerTimedOut); });
     connect(reply, &QNetworkReply::requestSent, this, &RequestWatch::markSent);
     connect(reply, &QNetworkReply::metaDataChanged, this, &RequestWatch::onHeaders);
-    connect(reply, &QNetworkReply::readyRead, this, &RequestWatch::onProgress);
+    connect(reply, &QNetworkReply::readyRead, this, [this] { onReceived(0, -1); });
     connect(reply, &QNetworkReply::downloadProgress, this, &RequestWatch::onReceived);
     connect(reply, &QNetworkReply::finished, this, [this] { settle(Outcome::finished); });
     connect(reply, &QObject::destroyed, this, [this] { settle(Outcome::replyGone); });
@@ -40,11 +42,17 @@ void RequestWatch::markSent() {
 }
 
 void RequestWatch::onProgress() {
-    if (m_outcome != Outcome::pending) {
+    if (m_outcome != Outcome::pending || !m_reply) {
         return;
     }
+    // Qt reports progress of nothing when a connection fails before a word was exchanged: only a
+    // status or a byte of the answer proves that the request went out.
+    const bool answered = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+                          m_reply->bytesAvailable() > 0;
     if (!m_sent) {
-        markSent();
+        if (answered) {
+            markSent();
+        }
         return;
     }
     m_receiveTimer.start();
@@ -63,8 +71,12 @@ void RequestWatch::onHeaders() {
 
 void RequestWatch::onReceived(qint64 received, qint64 total) {
     onProgress();
-    if (m_outcome == Outcome::pending &&
-        (received > m_limits.maxAnswerBytes || total > m_limits.maxAnswerBytes)) {
+    if (m_outcome != Outcome::pending || !m_reply) {
+        return;
+    }
+    // Nothing is read before the answer is complete, so what the reply holds is what came.
+    const qint64 held = std::max(received, m_reply->bytesAvailable());
+    if (held > m_limits.maxAnswerBytes || total > m_limits.maxAnswerBytes) {
         expire(Outcome::tooLarge);
     }
 }

@@ -30,6 +30,10 @@ bool AuthNotifier::isTokenExpired() const {
 
 void AuthNotifier::setState(AuthState state) {
     m_state = std::move(state);
+    if (m_state.status != AuthStatus::authenticated) {
+        // The refused session has ended; a later session's refusals end that one.
+        m_refusedToken.reset();
+    }
     ++m_generation;
     emit stateChanged(m_state);
 }

@@ -252,6 +252,26 @@ private slots:
         QVERIFY(fixture.store->entries().isEmpty());
     }
 
+    // Two refusals of one token while a slow keychain is being cleared end the session once: one
+    // sign-out, one change of state, the session-expired flag set once.
+    void twoRefusalsOfOneTokenSignOutOnce() {
+        AppFixture fixture;
+        const QString token = AppFixture::validToken();
+        fixture.storeSession(token);
+        auto container = fixture.makeContainer();
+        AuthNotifier* auth = container->authProvider();
+        QTRY_COMPARE(auth->state().status, AuthStatus::authenticated);
+        fixture.store->setDelay(MemoryStore::Operation::Remove, std::chrono::milliseconds(200));
+        QSignalSpy changes(auth, &AuthNotifier::stateChanged);
+
+        auto first = startTask(auth->handleUnauthorized(token));
+        auto second = startTask(auth->handleUnauthorized(token));
+        QTRY_VERIFY(first->done && second->done);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(auth->state(), AuthState::unauthenticated(true));
+        QCOMPARE(fixture.store->operations().count(QStringLiteral("remove jwt_token")), 1);
+    }
+
     // A call made before a sign-out and a new sign-in that is refused only afterwards fails, but the
     // new session stays: the refused token is no longer the session's.
     void lateUnauthorizedAnswerLeavesANewSessionAlone() {
