@@ -1,6 +1,11 @@
 # stampdesk_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>] [TIMEOUT <s>])
 # One QtTest executable, registered with CTest, run on the offscreen platform with a temporary
-# HOME so that nothing touches the developer's own settings.
+# HOME so that nothing touches the developer's own settings. In the sanitizer build a leak fails the
+# suite at its exit; tests/lsan.supp names the libraries' one-time allocations, never ours.
+set(STAMPDESK_TEST_SANITIZER_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+
 function(stampdesk_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -15,7 +20,7 @@ function(stampdesk_add_test name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;QT_LOGGING_RULES=qt.qpa.*=false;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;QT_LOGGING_RULES=qt.qpa.*=false;${STAMPDESK_TEST_SANITIZER_ENVIRONMENT}")
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt: each mirrors a folder of

@@ -36,7 +36,9 @@ public:
     // Starts the back office and waits until it listens; false (see errorString()) when it exits or
     // does not listen in time. Starting again after stop() reuses the same data folder.
     bool start();
-    // Asks the back office to quit (SIGTERM) and waits for it; kills it if it does not go.
+    // Asks the back office to quit (SIGTERM) and waits for it; kills it if it does not go. One that
+    // listened and then does not end with status 0 (a crash, a sanitizer's report, a leak at its exit)
+    // ends the test program with the tail of its output (qFatal).
     void stop();
     bool isRunning() const;
     // The operating system's id of the running back office (0 when none), for tests that signal it.
