@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int stopTimeoutMs = 10000;
-// What a test may want to read back; older output is dropped.
-constexpr qsizetype outputLimit = 1024 * 1024;
 // What a failed stop shows of the output: enough for a sanitizer's report.
 constexpr qsizetype outputTailOnFailure = 16 * 1024;
 
@@ -57,8 +55,8 @@ qint64 BackofficeProcess::processId() const {
 
 void BackofficeProcess::collectOutput() {
     m_output += m_process->readAll();
-    if (m_output.size() > outputLimit)
-        m_output.remove(0, m_output.size() - outputLimit);
+    if (m_output.size() > m_outputLimit)
+        m_output.remove(0, m_output.size() - m_outputLimit);
 }
 
 bool BackofficeProcess::start() {

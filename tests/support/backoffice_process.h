@@ -48,8 +48,10 @@ public:
     QUrl baseUrl() const { return m_baseUrl; }
     QString dataDir() const;
     QString errorString() const { return m_error; }
-    // What the back office printed since the last start(): the listening line and one line per request.
+    // What the back office printed since the last start(): the listening line and one line per request,
+    // at most the last `limit` bytes (1 MiB unless set; a long benchmark keeps less).
     QString output() const;
+    void setOutputLimit(qsizetype limit) { m_outputLimit = limit; }
 
     static QString executablePath();
     static QString demoUserId() { return QStringLiteral("demo"); }
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_tempDir;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_output;
+    qsizetype m_outputLimit = 1024 * 1024;
     QUrl m_baseUrl;
     QString m_error;
 };
