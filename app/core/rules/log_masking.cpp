@@ -1,62 +1,81 @@
 #include "app/core/rules/log_masking.h"
 
-#include <QRegularExpression>
+#include "app/core/rules/masking/code_points.h"
+#include "app/core/rules/masking/json_secrets.h"
+#include "app/core/rules/masking/secret_marks.h"
+#include "app/core/rules/masking/text_secrets.h"
 
 namespace {
 
-const QString kMasked = QStringLiteral("***");
-
-// Members whose value is a secret or private whatever its shape: "token", "jwt_token",
-// "password", "memo", "ifCpnMemo" and their kin. The value is a JSON string (escapes included) or
-// anything up to the next separator.
-const QRegularExpression& secretMember() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(("[^"]*(?:token|passw|passwd|pwd|secret|memo|authorization)[^"]*"\s*:\s*))"
-                       R"((?:"(?:[^"\\]|\\.)*"?|[^,}\]\s]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+qint64 utf8Size(QStringView text) {
+    qint64 bytes = 0;
+    for (qsizetype index = 0; index < text.size();) {
+        int units = 1;
+        bytes += CodePoints::utf8Width(text, index, &units);
+        index += units;
+    }
+    return bytes;
 }
 
-// The same words in free text: "password=...", "token: ...".
-const QRegularExpression& secretAssignment() {
-    static const QRegularExpression pattern(
-        QStringLiteral(
-            R"(\b((?:jwt_?|access_?|refresh_?)?(?:token|password|passwd|pwd|memo)\s*[=:]\s*)(?!\*\*\*)[^\s,;&]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+// A number keeps its last four digits, in ASCII whatever script it was written in.
+QString maskedNumber(QStringView number) {
+    QString lastDigits;
+    for (qsizetype index = number.size() - 1; index >= 0 && lastDigits.size() < 4; --index) {
+        const int value = number[index].digitValue();
+        if (value >= 0) {
+            lastDigits.prepend(QLatin1Char(static_cast<char>('0' + value)));
+        } else if (number[index].isLowSurrogate() && index > 0) {
+            const int wide = QChar::digitValue(QChar::surrogateToUcs4(number[index - 1], number[index]));
+            if (wide >= 0) {
+                lastDigits.prepend(QLatin1Char(static_cast<char>('0' + wide)));
+            }
+        }
+    }
+    return QStringLiteral("***-****-") + lastDigits;
 }
 
-const QRegularExpression& bearerCredential() {
-    static const QRegularExpression pattern(QStringLiteral(R"(\b(Bearer\s+)[^\s",;]+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+QString cutAt(QString kept, QStringView text, qsizetype index) {
+    return kept + QStringLiteral(" [cut: %1 bytes left out]").arg(utf8Size(text.sliced(index)));
 }
 
-// Three dot-separated base64 parts, in either alphabet and padded or not: a JWT whatever its
-// header. A JSON header always encodes to "eyJ", so a lone part beginning so is a piece of one.
-const QRegularExpression& tokenShape() {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"([A-Za-z0-9_\-+/]{8,}={0,2}\.[A-Za-z0-9_\-+/]{8,}={0,2}\.[A-Za-z0-9_\-+/=]*|eyJ[A-Za-z0-9_\-+/=.]{5,})"));
-    return pattern;
-}
-
-// 010/011/016-019, then three or four digits, then four: with or without hyphens, dots or spaces
-// between the groups, or from abroad as +82 (or 82) and the prefix without its 0. A longer run of
-// digits (an order number, a date) is left alone.
-const QRegularExpression& mobileNumber() {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"((?<![0-9])(?:(?:\+\s?)?82[\s.\-]?\(?0?\)?|0)1[016-9]\)?[\s.\-]?[0-9]{3,4}[\s.\-]?([0-9]{4})(?![0-9]))"));
-    return pattern;
+QString render(QStringView text, const SecretMarks& marks) {
+    QString kept;
+    qint64 bytes = 0;
+    for (qsizetype index = 0; index < text.size();) {
+        if (marks.at(index) == SecretMarks::Kind::kept) {
+            int units = 1;
+            const int width = CodePoints::utf8Width(text, index, &units);
+            if (bytes + width > kMaskedLineBytes) {
+                return cutAt(kept, text, index);
+            }
+            kept.append(text.sliced(index, units));
+            bytes += width;
+            index += units;
+            continue;
+        }
+        qsizetype end = index;
+        bool numberOnly = true;
+        while (end < text.size() && marks.at(end) != SecretMarks::Kind::kept) {
+            numberOnly = numberOnly && marks.at(end) == SecretMarks::Kind::number;
+            ++end;
+        }
+        const QString replacement =
+            numberOnly ? maskedNumber(text.sliced(index, end - index)) : QStringLiteral("***");
+        if (bytes + replacement.size() > kMaskedLineBytes) {
+            return cutAt(kept, text, index);
+        }
+        kept += replacement;
+        bytes += replacement.size();
+        index = end;
+    }
+    return kept;
 }
 
 } // namespace
 
-QString maskSecrets(const QString& text) {
-    QString masked = text;
-    masked.replace(secretMember(), QStringLiteral("\\1\"") + kMasked + QLatin1Char('"'));
-    masked.replace(bearerCredential(), QStringLiteral("\\1") + kMasked);
-    masked.replace(secretAssignment(), QStringLiteral("\\1") + kMasked);
-    masked.replace(tokenShape(), kMasked);
-    masked.replace(mobileNumber(), QStringLiteral("***-****-\\1"));
-    return masked;
+QString maskSecrets(QStringView text) {
+    SecretMarks marks(text.size());
+    markTextSecrets(text, marks);
+    markJsonSecrets(text, marks);
+    return render(text, marks);
 }

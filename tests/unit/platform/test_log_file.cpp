@@ -49,7 +49,7 @@ private slots:
                 folder, [&unavailable](const QString&) { ++unavailable; }, limits);
             const QString filler(1000, QLatin1Char('x'));
             for (int index = 1; index <= kLines; ++index) {
-                log.write(QStringLiteral("line %1 ").arg(index, 6, 10, QLatin1Char('0')) + filler, 0);
+                log.write(MaskedLine::of(QStringLiteral("line %1 ").arg(index, 6, 10, QLatin1Char('0')) + filler), 0);
             }
         }
         QCOMPARE(unavailable, 0);
@@ -86,7 +86,7 @@ private slots:
     // Each line opens with the local date and time to the millisecond and the UTC offset.
     void stampsEachLineWithLocalTimeAndOffset() {
         const qint64 at = QDateTime(QDate(2026, 12, 15), QTime(10, 30, 45, 123)).toMSecsSinceEpoch();
-        const QString line = LogFile::formatLine(QStringLiteral("Sign-in demo\nsucceeded"), at, 8192);
+        const QString line = LogFile::formatLine(QStringLiteral("Sign-in demo\nsucceeded"), at);
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(at);
         const int offset = local.offsetFromUtc() / 60;
         const QString zone = QStringLiteral("%1%2:%3")
@@ -112,7 +112,7 @@ private slots:
                 ++reports;
             });
             for (int index = 0; index < 100; ++index) {
-                log.write(QStringLiteral("line %1").arg(index), 0);
+                log.write(MaskedLine::of(QStringLiteral("line %1").arg(index)), 0);
                 log.waitUntilWritten();
             }
         }
