@@ -16,6 +16,10 @@ inline constexpr qsizetype kMaskedLineBytes = 4 * 1024;
 // leave less of a secret. Linear in the text's length; a JSON body is parsed at most once.
 QString maskSecrets(QStringView text);
 
+// The same masking with other bounds, for tests: `keptBytes` in place of kMaskedLineBytes, and the
+// first `firstWindow` units of a longer text read first. Any window gives the same copy.
+QString maskSecretsWithin(QStringView text, qsizetype keptBytes, qsizetype firstWindow);
+
 // A diagnostic line after maskSecrets: the only form in which one reaches standard output or the file.
 class MaskedLine {
 public:

@@ -60,7 +60,8 @@ DiagnosticLogFile::DiagnosticLogFile(QString directory)
     // The writer is joined before the receiver goes, so the pointer outlives every notice posted.
     QObject* notices = m_notices.get();
     m_file = std::make_unique<LogFile>(std::move(directory), [notices](const QString& notice) {
-        QMetaObject::invokeMethod(notices, [notice] { logLine(notice); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            notices, [notice] { logLine(notice); }, Qt::QueuedConnection);
     });
     setDiagnosticLogFile(m_file.get());
 }

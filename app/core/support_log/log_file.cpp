@@ -148,8 +148,7 @@ void LogFile::run() {
                      '\n';
         }
         for (const Entry& entry : batch) {
-            const QByteArray line =
-                formatLine(entry.text, entry.msecsSinceEpoch).toUtf8() + '\n';
+            const QByteArray line = formatLine(entry.text, entry.msecsSinceEpoch).toUtf8() + '\n';
             const qint64 pending = m_fileSize + bytes.size();
             // A file holds at least one line, however long.
             if (opened && pending > 0 && pending + line.size() > m_limits.maxBytes) {

@@ -49,7 +49,9 @@ private slots:
                 folder, [&unavailable](const QString&) { ++unavailable; }, limits);
             const QString filler(1000, QLatin1Char('x'));
             for (int index = 1; index <= kLines; ++index) {
-                log.write(MaskedLine::of(QStringLiteral("line %1 ").arg(index, 6, 10, QLatin1Char('0')) + filler), 0);
+                log.write(
+                    MaskedLine::of(QStringLiteral("line %1 ").arg(index, 6, 10, QLatin1Char('0')) + filler),
+                    0);
             }
         }
         QCOMPARE(unavailable, 0);

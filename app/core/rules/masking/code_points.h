@@ -30,7 +30,7 @@ inline bool isBlank(QChar c) {
 }
 
 // UTF-8 bytes of the code point at `index`, and how many units it takes; a lone surrogate counts as
-// U+FFFD, which is how it is written out.
+// the one byte "?" that QString::toUtf8 writes for it.
 inline int utf8Width(QStringView text, qsizetype index, int* units) {
     const char16_t unit = text[index].unicode();
     *units = 1;
@@ -44,7 +44,15 @@ inline int utf8Width(QStringView text, qsizetype index, int* units) {
         *units = 2;
         return 4;
     }
-    return 3;
+    return QChar::isSurrogate(unit) ? 1 : 3;
+}
+
+// The digit's value in any script, or -1; ASCII without a table look-up, since most text is ASCII.
+inline int digitValue(char32_t c) {
+    if (c < 0x80) {
+        return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : -1;
+    }
+    return QChar::digitValue(c);
 }
 
 } // namespace CodePoints

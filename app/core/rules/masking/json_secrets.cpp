@@ -13,41 +13,10 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
-
-std::string utf8Of(QStringView text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype index = 0; index < text.size();) {
-        int units = 1;
-        const int width = CodePoints::utf8Width(text, index, &units);
-        char32_t c = text[index].unicode();
-        if (units == 2) {
-            c = QChar::surrogateToUcs4(text[index], text[index + 1]);
-        } else if (QChar::isSurrogate(c)) {
-            c = QChar::ReplacementCharacter;
-        }
-        if (width == 1) {
-            bytes.push_back(static_cast<char>(c));
-        } else if (width == 2) {
-            bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (width == 3) {
-            bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            bytes.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            bytes.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-        index += units;
-    }
-    return bytes;
-}
 
 // From a byte offset of the UTF-8 copy back to the UTF-16 index, walking forward only.
 class IndexCursor {
@@ -110,7 +79,7 @@ bool isNumberByte(char c) {
 // Marks, for one JSON value read from `bytes` at `start`, what the structure shows to be secret.
 class JsonSecretReader : public nlohmann::json_sax<nlohmann::json> {
 public:
-    JsonSecretReader(QStringView text, const std::string& bytes, std::size_t start, qsizetype startIndex,
+    JsonSecretReader(QStringView text, const QByteArray& bytes, std::size_t start, qsizetype startIndex,
                      const char* const* furthest, SecretMarks& marks)
         : m_text(text)
         , m_bytes(bytes)
@@ -128,6 +97,9 @@ public:
             }
         }
     }
+
+    // Up to the end of the last token read; a token cut by the end of the text made no event.
+    qsizetype settledBefore() { return m_cursor.indexOf(m_lastEnd); }
 
     bool null() override { return scalar(consumed()); }
     bool boolean(bool) override { return scalar(consumed()); }
@@ -175,12 +147,13 @@ private:
         bool keyIsSecret = false;
     };
 
-    std::size_t consumed() const { return static_cast<std::size_t>(*m_furthest - m_bytes.data()); }
+    std::size_t consumed() const { return static_cast<std::size_t>(*m_furthest - m_bytes.constData()); }
 
     // Only blanks and separators, which make no event, stand between the last token and the next.
     std::size_t tokenStart() const {
         std::size_t start = m_lastEnd;
-        while (start < m_bytes.size() && std::string_view(" \t\r\n,:").find(m_bytes[start]) != std::string_view::npos) {
+        while (start < static_cast<std::size_t>(m_bytes.size()) &&
+               std::string_view(" \t\r\n,:").find(m_bytes[start]) != std::string_view::npos) {
             ++start;
         }
         return start;
@@ -230,7 +203,9 @@ private:
         m_frames.push_back(Frame{m_cursor.indexOf(opening), secret, false});
         m_secretFrames += secret ? 1 : 0;
         m_lastEnd = opening + 1;
-        return true;
+        // Stops at the depth bound itself rather than having the guard throw one level deeper: text
+        // made of brackets would otherwise cost an exception every few dozen bytes.
+        return m_frames.size() < BoundedJson::maxDepth;
     }
 
     bool close() {
@@ -246,7 +221,7 @@ private:
     }
 
     QStringView m_text;
-    const std::string& m_bytes;
+    const QByteArray& m_bytes;
     const char* const* m_furthest;
     IndexCursor m_cursor;
     std::size_t m_lastEnd;
@@ -257,29 +232,38 @@ private:
 
 } // namespace
 
-void markJsonSecrets(QStringView text, SecretMarks& marks) {
+qsizetype markJsonSecrets(QStringView text, SecretMarks& marks) {
     if (!text.contains(u'{') && !text.contains(u'[')) {
-        return;
+        return text.size();
     }
-    const std::string bytes = utf8Of(text);
+    // Written as QString::toUtf8 writes it, which the cursor's widths follow.
+    const QByteArray bytes = text.toUtf8();
+    const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     IndexCursor starts(text, 0, 0);
     std::size_t from = 0;
     while (true) {
-        const std::size_t opening = bytes.find_first_of("{[", from);
-        if (opening == std::string::npos) {
+        const std::size_t opening = all.find_first_of("{[", from);
+        if (opening == std::string_view::npos) {
             break;
         }
-        const char* furthest = bytes.data() + opening;
+        const char* furthest = bytes.constData() + opening;
         JsonSecretReader reader(text, bytes, opening, starts.indexOf(opening), &furthest, marks);
         BoundedJson::DepthGuard guard(reader);
         try {
-            nlohmann::json::sax_parse(CountingIterator(bytes.data() + opening, &furthest),
-                                      CountingIterator(bytes.data() + bytes.size(), &furthest), &guard,
+            nlohmann::json::sax_parse(CountingIterator(bytes.constData() + opening, &furthest),
+                                      CountingIterator(bytes.constData() + bytes.size(), &furthest), &guard,
                                       nlohmann::json::input_format_t::json, false);
         } catch (const ParseError&) {
-            // Nested past the bound: what was read so far is marked, the rest is text.
+            // Nested past the bound (the reader stops first; the guard is the bound's keeper): what was
+            // read so far is marked, the rest is text.
         }
         reader.finish();
-        from = qMax(opening + 1, static_cast<std::size_t>(furthest - bytes.data()));
+        const std::size_t read = static_cast<std::size_t>(furthest - bytes.constData());
+        if (read == all.size()) {
+            // Read to the end: a longer text might go on with the token being read.
+            return reader.settledBefore();
+        }
+        from = qMax(opening + 1, read);
     }
+    return text.size();
 }

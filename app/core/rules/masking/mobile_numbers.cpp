@@ -19,10 +19,15 @@ struct Group {
     qsizetype plus = -1;
 };
 
-// Prefix, "1", one of 0, 1, 6 to 9, and seven or eight digits: the longest form has 16 digits.
-constexpr std::size_t kLongestNumber = 16;
+// Prefix, "1", one of 0, 1, 6 to 9, and seven or eight digits: from 10 digits ("0161234567") to 15
+// ("00820" and ten more).
+constexpr std::size_t kShortestNumber = 10;
+constexpr std::size_t kLongestNumber = 15;
 
 bool isMobileNumber(std::string_view digits) {
+    if (digits.size() < kShortestNumber || (digits[0] != '0' && digits[0] != '8')) {
+        return false;
+    }
     static constexpr std::array<std::string_view, 5> prefixes{"0", "820", "82", "00820", "0082"};
     for (const std::string_view prefix : prefixes) {
         if (!digits.starts_with(prefix)) {
@@ -38,10 +43,18 @@ bool isMobileNumber(std::string_view digits) {
 }
 
 // What may stand between two groups of one number.
+constexpr std::array<bool, 128> asciiJoiners() {
+    std::array<bool, 128> joiners{};
+    for (const char c : std::string_view(" \t\n\v\f\r-./\\_()+~")) {
+        joiners[static_cast<std::size_t>(c)] = true;
+    }
+    return joiners;
+}
+
 bool isJoiner(char32_t c) {
+    static constexpr std::array<bool, 128> ascii = asciiJoiners();
     if (c < 0x80) {
-        return c == ' ' || (c >= '\t' && c <= '\r') || c == '-' || c == '.' || c == '/' || c == '\\' ||
-               c == '_' || c == '(' || c == ')' || c == '+' || c == '~';
+        return ascii[c];
     }
     switch (QChar::category(c)) {
     case QChar::Punctuation_Dash:
@@ -124,7 +137,7 @@ void markMobileNumbers(QStringView text, SecretMarks& marks) {
     for (qsizetype index = 0; index < text.size();) {
         int units = 1;
         const char32_t c = CodePoints::at(text, index, &units);
-        const int value = QChar::digitValue(c);
+        const int value = CodePoints::digitValue(c);
         if (value >= 0) {
             if (groups.empty() || groups.back().to != index) {
                 groups.push_back(Group{index, index, digits.size(), digits.size(), plus});
@@ -143,4 +156,21 @@ void markMobileNumbers(QStringView text, SecretMarks& marks) {
         index += units;
     }
     endRun();
+}
+
+qsizetype mobileNumberRunStart(QStringView text, qsizetype end) {
+    qsizetype start = end;
+    while (start > 0) {
+        qsizetype previous = start - 1;
+        if (previous > 0 && text[previous].isLowSurrogate() && text[previous - 1].isHighSurrogate()) {
+            --previous;
+        }
+        int units = 1;
+        const char32_t c = CodePoints::at(text, previous, &units);
+        if (CodePoints::digitValue(c) < 0 && !isJoiner(c)) {
+            break;
+        }
+        start = previous;
+    }
+    return start;
 }

@@ -11,3 +11,7 @@
 // combining marks. The number must begin and end where runs of digits do: a longer run of digits (an
 // order number, a date) is not one.
 void markMobileNumbers(QStringView text, SecretMarks& marks);
+
+// Where the run of digits and of what may join them that reaches `end` begins (`end` when none does):
+// a number in it could still grow were the text longer.
+qsizetype mobileNumberRunStart(QStringView text, qsizetype end);

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -40,7 +41,8 @@ bool endsPlainValue(QChar c) {
 }
 
 bool isSchemeWord(QStringView word) {
-    return word.compare(u"bearer", Qt::CaseInsensitive) == 0 || word.compare(u"basic", Qt::CaseInsensitive) == 0;
+    return word.compare(u"bearer", Qt::CaseInsensitive) == 0 ||
+           word.compare(u"basic", Qt::CaseInsensitive) == 0;
 }
 
 // A search forward that a later search starting inside the stretch already searched need not repeat:
@@ -71,8 +73,10 @@ public:
             while (end < m_text.size() && isKeyCharacter(m_text[end])) {
                 ++end;
             }
-            if (isSecretKeyName(m_text.sliced(index, end - index))) {
-                markValueAfter(end);
+            // What follows is cheaper to look at than the name: most words are assigned nothing.
+            const qsizetype value = valueStartAfterKey(end);
+            if (value >= 0 && isSecretKeyName(m_text.sliced(index, end - index))) {
+                markValue(value);
             }
             index = end;
         }
@@ -94,7 +98,8 @@ private:
         return index;
     }
 
-    void markValueAfter(qsizetype index) {
+    // Where a value assigned to the key that ends at `index` begins, or -1 when none is.
+    qsizetype valueStartAfterKey(qsizetype index) const {
         // The key's closing quote, escaped or not.
         const qsizetype escapes = backslashesFrom(index);
         if (index + escapes < m_text.size() && isQuote(m_text[index + escapes])) {
@@ -102,12 +107,13 @@ private:
         }
         index = blanksFrom(index);
         if (index >= m_text.size() || !isAssignment(m_text[index])) {
-            return;
+            return -1;
         }
         index = blanksFrom(index + 1);
-        if (index >= m_text.size()) {
-            return;
-        }
+        return index < m_text.size() ? index : -1;
+    }
+
+    void markValue(qsizetype index) {
         const qsizetype valueEscapes = backslashesFrom(index);
         if (index + valueEscapes < m_text.size() && isQuote(m_text[index + valueEscapes])) {
             markQuoted(index + valueEscapes, valueEscapes > 0);
@@ -138,8 +144,10 @@ private:
             }
             memo = SearchMemo{start, end, closing};
         }
+        // An escaped closing quote's own backslashes are no part of the value; an unclosed value runs to
+        // the end.
         qsizetype contentEnd = end;
-        while (escaped && contentEnd > start && m_text[contentEnd - 1] == u'\\') {
+        while (escaped && end < m_text.size() && contentEnd > start && m_text[contentEnd - 1] == u'\\') {
             --contentEnd;
         }
         m_marks.markSecret(start, contentEnd);
@@ -192,37 +200,77 @@ private:
         if (isSchemeWord(m_text.sliced(start, end - start))) {
             const qsizetype credential = blanksFrom(end);
             if (credential > end && credential < m_text.size() && !endsPlainValue(m_text[credential])) {
-                m_marks.markSecret(credential, plainValueEnd(credential));
+                markPlainRange(credential, plainValueEnd(credential));
                 return;
             }
         }
-        m_marks.markSecret(start, end);
+        markPlainRange(start, end);
+    }
+
+    // Keys inside one plain value ("pwd=pwd=pwd=...") share its end: what is marked already is not
+    // marked again.
+    void markPlainRange(qsizetype start, qsizetype end) {
+        m_marks.markSecret(qMax(start, m_plainMarkedEnd), end);
+        m_plainMarkedEnd = qMax(m_plainMarkedEnd, end);
     }
 
     QStringView m_text;
     SecretMarks& m_marks;
     std::array<SearchMemo, 2> m_quoteSearches;
     SearchMemo m_plainSearch;
+    qsizetype m_plainMarkedEnd = 0;
     qsizetype m_bracketedEnd = -1;
 };
 
 } // namespace
 
 bool isSecretKeyName(QStringView name) {
-    static constexpr std::array<QStringView, 9> words{u"token",      u"passw",  u"pwd",
-                                                      u"secret",     u"memo",   u"authorization",
-                                                      u"credential", u"cookie", u"apikey"};
-    // Every word of the text is asked: no allocation for an ordinary one.
-    QVarLengthArray<QChar, 64> folded;
+    // Every word of a text is asked, so no allocation for an ordinary one and one pass over it. The
+    // words are ASCII; anything else in a name can be no part of one.
+    QVarLengthArray<char, 64> folded;
     for (const QChar c : name) {
-        if (c != u'_' && c != u'-') {
-            folded.append(c.toLower());
+        const char16_t u = c.unicode();
+        if (u == u'_' || u == u'-') {
+            continue;
         }
+        folded.append(u < 0x80 ? static_cast<char>(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u) : '?');
     }
-    const QStringView foldedView(folded.constData(), folded.size());
-    for (const QStringView word : words) {
-        if (foldedView.contains(word)) {
-            return true;
+    const std::string_view text(folded.constData(), static_cast<std::size_t>(folded.size()));
+    for (std::size_t index = 0; index + 3 <= text.size(); ++index) {
+        const std::string_view rest = text.substr(index);
+        switch (rest[0]) {
+        case 't':
+            if (rest.starts_with("token")) {
+                return true;
+            }
+            break;
+        case 'p':
+            if (rest.starts_with("passw") || rest.starts_with("pwd")) {
+                return true;
+            }
+            break;
+        case 's':
+            if (rest.starts_with("secret")) {
+                return true;
+            }
+            break;
+        case 'm':
+            if (rest.starts_with("memo")) {
+                return true;
+            }
+            break;
+        case 'a':
+            if (rest.starts_with("authorization") || rest.starts_with("apikey")) {
+                return true;
+            }
+            break;
+        case 'c':
+            if (rest.starts_with("credential") || rest.starts_with("cookie")) {
+                return true;
+            }
+            break;
+        default:
+            break;
         }
     }
     return false;

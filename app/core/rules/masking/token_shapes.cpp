@@ -3,6 +3,7 @@
 #include "app/core/rules/masking/code_points.h"
 
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -13,10 +14,24 @@ constexpr qsizetype kThreePartsLength = 48;
 // Characters after "eyJ" before it counts as the start of one: a plain word such as "heyJo" does not.
 constexpr qsizetype kAfterJsonStart = 5;
 
+constexpr std::array<bool, 128> asciiRunCharacters() {
+    std::array<bool, 128> run{};
+    for (char c = '0'; c <= '9'; ++c) {
+        run[static_cast<std::size_t>(c)] = true;
+    }
+    for (char c = 'a'; c <= 'z'; ++c) {
+        run[static_cast<std::size_t>(c)] = true;
+        run[static_cast<std::size_t>(c - 'a' + 'A')] = true;
+    }
+    for (const char c : std::string_view("-_+/=.\\%")) {
+        run[static_cast<std::size_t>(c)] = true;
+    }
+    return run;
+}
+
 bool isRunCharacter(QChar c) {
-    const char16_t u = c.unicode();
-    return CodePoints::isAsciiAlphanumeric(c) || u == u'-' || u == u'_' || u == u'+' || u == u'/' ||
-           u == u'=' || u == u'.' || u == u'\\' || u == u'%';
+    static constexpr std::array<bool, 128> ascii = asciiRunCharacters();
+    return c.unicode() < 0x80 && ascii[c.unicode()];
 }
 
 // Where a token begins in the run [from, to), or -1.
@@ -50,7 +65,8 @@ qsizetype tokenStart(QStringView text, qsizetype from, qsizetype to) {
 }
 
 bool isSchemeWord(QStringView word) {
-    return word.compare(u"bearer", Qt::CaseInsensitive) == 0 || word.compare(u"basic", Qt::CaseInsensitive) == 0;
+    return word.compare(u"bearer", Qt::CaseInsensitive) == 0 ||
+           word.compare(u"basic", Qt::CaseInsensitive) == 0;
 }
 
 bool endsCredential(QChar c) {
@@ -69,7 +85,8 @@ void markCredentials(QStringView text, SecretMarks& marks) {
         while (end < text.size() && text[end].isLetter()) {
             ++end;
         }
-        if (isSchemeWord(text.sliced(index, end - index)) && end < text.size() && CodePoints::isBlank(text[end])) {
+        if (isSchemeWord(text.sliced(index, end - index)) && end < text.size() &&
+            CodePoints::isBlank(text[end])) {
             qsizetype credential = end;
             while (credential < text.size() && CodePoints::isBlank(text[credential])) {
                 ++credential;
