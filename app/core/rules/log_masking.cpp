@@ -20,23 +20,6 @@ qint64 utf8Size(QStringView text) {
     return bytes;
 }
 
-// A number keeps its last four digits, in ASCII whatever script it was written in.
-QString maskedNumber(QStringView number) {
-    QString lastDigits;
-    for (qsizetype index = number.size() - 1; index >= 0 && lastDigits.size() < 4; --index) {
-        const int value = CodePoints::digitValue(number[index].unicode());
-        if (value >= 0) {
-            lastDigits.prepend(QLatin1Char(static_cast<char>('0' + value)));
-        } else if (number[index].isLowSurrogate() && index > 0) {
-            const int wide = QChar::digitValue(QChar::surrogateToUcs4(number[index - 1], number[index]));
-            if (wide >= 0) {
-                lastDigits.prepend(QLatin1Char(static_cast<char>('0' + wide)));
-            }
-        }
-    }
-    return QStringLiteral("***-****-") + lastDigits;
-}
-
 QString cutAt(QString kept, QStringView text, qsizetype index) {
     return kept + QStringLiteral(" [cut: %1 bytes left out]").arg(utf8Size(text.sliced(index)));
 }
@@ -72,7 +55,7 @@ std::optional<QString> render(QStringView text, const SecretMarks& marks, qsizet
             return std::nullopt;
         }
         const QString replacement =
-            numberOnly ? maskedNumber(text.sliced(index, end - index)) : QStringLiteral("***");
+            numberOnly ? maskedMobileNumber(text.sliced(index, end - index)) : QStringLiteral("***");
         if (bytes + replacement.size() > keptBytes) {
             return cutAt(kept, text, index);
         }

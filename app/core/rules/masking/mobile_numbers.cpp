@@ -91,14 +91,77 @@ bool isJoiner(char32_t c) {
     }
 }
 
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        return u - u'0';
+    }
+    if ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')) {
+        return (u | 0x20) - u'a' + 10;
+    }
+    return -1;
+}
+
+// The "\uXXXX" escape at `index`, or -1.
+int escapedUnit(QStringView text, qsizetype index) {
+    if (index + 5 >= text.size() || text[index] != u'\\' || text[index + 1] != u'u') {
+        return -1;
+    }
+    int value = 0;
+    for (qsizetype digit = index + 2; digit < index + 6; ++digit) {
+        const int part = hexValue(text[digit]);
+        if (part < 0) {
+            return -1;
+        }
+        value = value * 16 + part;
+    }
+    return value;
+}
+
+// The character at `index` as a reader of the text sees it: a JSON escape counts as what it writes, so
+// that "\u0030" is a digit and "\t" or "\/" join groups, in a body the structure could not read.
+char32_t readCharacter(QStringView text, qsizetype index, int* units) {
+    const int escaped = escapedUnit(text, index);
+    if (escaped >= 0) {
+        *units = 6;
+        const int low =
+            QChar::isHighSurrogate(static_cast<char32_t>(escaped)) ? escapedUnit(text, index + 6) : -1;
+        if (low >= 0 && QChar::isLowSurrogate(static_cast<char32_t>(low))) {
+            *units = 12;
+            return QChar::surrogateToUcs4(static_cast<char16_t>(escaped), static_cast<char16_t>(low));
+        }
+        return static_cast<char32_t>(escaped);
+    }
+    if (text[index] == u'\\' && index + 1 < text.size()) {
+        switch (text[index + 1].unicode()) {
+        case u't':
+            *units = 2;
+            return U'\t';
+        case u'n':
+            *units = 2;
+            return U'\n';
+        case u'r':
+            *units = 2;
+            return U'\r';
+        case u'/':
+            *units = 2;
+            return U'/';
+        default:
+            break;
+        }
+    }
+    return CodePoints::at(text, index, units);
+}
+
 bool isPlus(char32_t c) {
     return c == '+' || c == 0xFF0B;
 }
 
-// Within one run of groups, the longest number at each group, left to right. At most 16 groups are
-// looked at from each one, so the cost stays linear in the run.
+// Within one run of groups, every number at every group. Numbers that overlap ("010-9999-010-1234-5678"
+// reads as two ways of splitting) are all marked: which reading was meant, no rule could tell. At most
+// 15 digits are looked at from each group, so the cost stays linear in the run.
 void markNumbersIn(const std::vector<Group>& groups, const std::string& digits, SecretMarks& marks) {
-    for (std::size_t first = 0; first < groups.size();) {
+    for (std::size_t first = 0; first < groups.size(); ++first) {
         std::size_t last = groups.size();
         for (std::size_t end = first; end < groups.size(); ++end) {
             const std::size_t count = groups[end].endDigit - groups[first].firstDigit;
@@ -110,7 +173,6 @@ void markNumbersIn(const std::vector<Group>& groups, const std::string& digits, 
             }
         }
         if (last == groups.size()) {
-            ++first;
             continue;
         }
         qsizetype from = groups[first].from;
@@ -118,13 +180,11 @@ void markNumbersIn(const std::vector<Group>& groups, const std::string& digits, 
             from = groups[first].plus;
         }
         marks.markNumber(from, groups[last].to);
-        first = last + 1;
     }
 }
 
-} // namespace
-
-void markMobileNumbers(QStringView text, SecretMarks& marks) {
+// One reading of the text: as written, or with its JSON escapes read as what they write.
+void markNumbersReading(QStringView text, bool escapes, SecretMarks& marks) {
     std::vector<Group> groups;
     std::string digits;
     qsizetype plus = -1;
@@ -136,7 +196,7 @@ void markMobileNumbers(QStringView text, SecretMarks& marks) {
     };
     for (qsizetype index = 0; index < text.size();) {
         int units = 1;
-        const char32_t c = CodePoints::at(text, index, &units);
+        const char32_t c = escapes ? readCharacter(text, index, &units) : CodePoints::at(text, index, &units);
         const int value = CodePoints::digitValue(c);
         if (value >= 0) {
             if (groups.empty() || groups.back().to != index) {
@@ -158,7 +218,25 @@ void markMobileNumbers(QStringView text, SecretMarks& marks) {
     endRun();
 }
 
+} // namespace
+
+// Both readings, when the text has escapes at all: "\u0030" may write a digit, or stand before digits
+// of its own ("\u0082-10-..." is U+0082 and then a number, or "\u" and then "0082-10-...").
+void markMobileNumbers(QStringView text, SecretMarks& marks) {
+    markNumbersReading(text, false, marks);
+    if (text.contains(u'\\')) {
+        markNumbersReading(text, true, marks);
+    }
+}
+
 qsizetype mobileNumberRunStart(QStringView text, qsizetype end) {
+    // Read backwards an escape cannot be told from plain letters: the letters of every escape are
+    // taken as part of a run too, which only ever moves the start earlier.
+    const auto mayBeInRun = [](char32_t c) {
+        return CodePoints::digitValue(c) >= 0 || isJoiner(c) ||
+               (c < 0x80 &&
+                std::string_view("uabcdefABCDEFtnr").find(static_cast<char>(c)) != std::string_view::npos);
+    };
     qsizetype start = end;
     while (start > 0) {
         qsizetype previous = start - 1;
@@ -166,11 +244,23 @@ qsizetype mobileNumberRunStart(QStringView text, qsizetype end) {
             --previous;
         }
         int units = 1;
-        const char32_t c = CodePoints::at(text, previous, &units);
-        if (CodePoints::digitValue(c) < 0 && !isJoiner(c)) {
+        if (!mayBeInRun(CodePoints::at(text, previous, &units))) {
             break;
         }
         start = previous;
     }
     return start;
+}
+
+QString maskedMobileNumber(QStringView written) {
+    QString digits;
+    for (qsizetype index = 0; index < written.size();) {
+        int units = 1;
+        const int value = CodePoints::digitValue(readCharacter(written, index, &units));
+        if (value >= 0) {
+            digits += QLatin1Char(static_cast<char>('0' + value));
+        }
+        index += units;
+    }
+    return QStringLiteral("***-****-") + digits.right(4);
 }

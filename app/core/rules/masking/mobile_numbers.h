@@ -2,6 +2,7 @@
 
 #include "app/core/rules/masking/secret_marks.h"
 
+#include <QString>
 #include <QStringView>
 
 // Marks every Korean mobile number in `text`, whatever its written form: 010, 011 and 016 to 019, then
@@ -15,3 +16,7 @@ void markMobileNumbers(QStringView text, SecretMarks& marks);
 // Where the run of digits and of what may join them that reaches `end` begins (`end` when none does):
 // a number in it could still grow were the text longer.
 qsizetype mobileNumberRunStart(QStringView text, qsizetype end);
+
+// What a masked number shows: "***-****-" and its last four digits, in ASCII whatever their script or
+// escape.
+QString maskedMobileNumber(QStringView written);
