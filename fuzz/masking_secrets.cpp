@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <string_view>
@@ -161,10 +162,12 @@ EmbeddedSecret number(const std::array<std::uint8_t, 4>& variant, Draw& draw, in
     } else {
         secret.text = wrappings[wrapping % wrappings.size()].arg(written);
     }
-    secret.survives = [middle, last](const QString& masked, const QString& before, const QString& after) {
-        const int allowed =
-            count(normalized(before), middle) + count(normalized(after), middle) + count(last, middle);
-        return count(normalized(masked), middle) > allowed;
+    secret.survives = [middle](const QString& masked, const QString& before, const QString& after) {
+        // What a masked number shows are the last four digits of its run, which ends after the secret's
+        // last group: nothing of the middle group. Taken off, the rest must not show it either.
+        static const QRegularExpression maskedNumber(QStringLiteral(R"(\*{3}_\*{4}_\d{0,4})"));
+        const int allowed = count(normalized(before), middle) + count(normalized(after), middle);
+        return count(normalized(masked).remove(maskedNumber), middle) > allowed;
     };
     return secret;
 }
