@@ -13,7 +13,7 @@
 #include "app/core/rules/log_masking.h"
 
 #include <QChar>
-#include <QRegularExpression>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -60,16 +60,25 @@ QString within(const QString& text, qsizetype bytes) {
     return text.first(end);
 }
 
-// What the cut appends, taken off again: its number is no part of the text.
+// What the cut appends, taken off again: its number is no part of the text. (No regular expression:
+// the text may hold lone surrogates, which they refuse to read.)
 QString withoutCut(const QString& masked, qint64* leftOut) {
-    static const QRegularExpression cut(QStringLiteral(R"( \[cut: (\d+) bytes left out\]$)"));
-    const QRegularExpressionMatch match = cut.match(masked);
-    if (!match.hasMatch()) {
-        *leftOut = -1;
+    static const QString opening = QStringLiteral(" [cut: ");
+    static const QString closing = QStringLiteral(" bytes left out]");
+    const qsizetype start = masked.lastIndexOf(opening);
+    *leftOut = -1;
+    if (start < 0 || !masked.endsWith(closing)) {
         return masked;
     }
-    *leftOut = match.captured(1).toLongLong();
-    return masked.first(match.capturedStart());
+    bool ok = false;
+    const qint64 count =
+        masked.sliced(start + opening.size(), masked.size() - start - opening.size() - closing.size())
+            .toLongLong(&ok);
+    if (!ok) {
+        return masked;
+    }
+    *leftOut = count;
+    return masked.first(start);
 }
 
 } // namespace
