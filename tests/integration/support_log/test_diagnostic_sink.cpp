@@ -3,7 +3,7 @@
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/support_log/log_file.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/test_main.h"
 #include "support/test_tokens.h"
 
