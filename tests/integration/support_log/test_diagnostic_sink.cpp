@@ -2,8 +2,8 @@
 #include "app/core/rules/log_masking.h"
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/support_log/log_file.h"
-#include "support/scripted_server.h"
 #include "app/core/tasks/task_outcome.h"
+#include "support/scripted_server.h"
 #include "support/test_main.h"
 #include "support/test_tokens.h"
 
