@@ -10,12 +10,12 @@
 //     cmake --build build/bench --target bench_member_detail
 //     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_member_detail 40
 
-#include "app/components/app_style_sheet.h"
-#include "app/components/member_detail_panel.h"
-#include "app/models/member_detail_reader.h"
-#include "app/platform/diagnostics.h"
+#include "app/core/model/member_detail_reader.h"
+#include "app/core/support_log/diagnostics.h"
+#include "app/core/support_log/log_file.h"
 #include "app/platform/fonts.h"
-#include "app/platform/log_file.h"
+#include "app/ui/components/app_style_sheet.h"
+#include "app/ui/components/member_detail_panel.h"
 #include "support/backoffice_process.h"
 #include "support/fake_clock.h"
 #include "support/scripted_dialog_host.h"

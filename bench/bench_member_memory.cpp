@@ -11,10 +11,10 @@
 //     cmake --build build/bench --target bench_member_memory stampdesk-backoffice
 //     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_member_memory
 
-#include "app/screens/home_screen.h"
-#include "app/screens/login_screen.h"
-#include "app/screens/member_search_screen.h"
-#include "app/stampdesk_app.h"
+#include "app/ui/screens/home_screen.h"
+#include "app/ui/screens/login_screen.h"
+#include "app/ui/screens/member_search_screen.h"
+#include "app/ui/stampdesk_app.h"
 #include "support/backoffice_process.h"
 #include "support/desk_steps.h"
 #include "support/startup_fixture.h"

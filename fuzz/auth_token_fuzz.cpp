@@ -5,10 +5,10 @@
 
 #include "fuzz/fuzz_check.h"
 
-#include "app/models/auth_state.h"
-#include "app/models/jwt_payload.h"
-#include "app/platform/base64url.h"
-#include "app/platform/iso_date_time.h"
+#include "app/core/model/auth_state.h"
+#include "app/core/model/base64url.h"
+#include "app/core/model/iso_date_time.h"
+#include "app/core/model/jwt_payload.h"
 
 #include <QByteArray>
 #include <QDate>

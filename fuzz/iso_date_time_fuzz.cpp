@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzz_check.h"
 
-#include "app/platform/iso_date_time.h"
+#include "app/core/model/iso_date_time.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -5,10 +5,10 @@
 
 #include "fuzz/fuzz_check.h"
 
-#include "app/models/bounded_json.h"
-#include "app/models/member_detail.h"
-#include "app/models/member_detail_reader.h"
-#include "app/models/parse_error.h"
+#include "app/core/model/bounded_json.h"
+#include "app/core/model/member_detail.h"
+#include "app/core/model/member_detail_reader.h"
+#include "app/core/model/parse_error.h"
 
 #include <nlohmann/json.hpp>
 

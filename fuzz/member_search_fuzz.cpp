@@ -4,11 +4,11 @@
 
 #include "fuzz/fuzz_check.h"
 
-#include "app/models/bounded_json.h"
-#include "app/models/member_info.h"
-#include "app/models/parse_error.h"
-#include "app/services/app_exception.h"
-#include "app/services/result_envelope.h"
+#include "app/core/api/app_exception.h"
+#include "app/core/api/result_envelope.h"
+#include "app/core/model/bounded_json.h"
+#include "app/core/model/member_info.h"
+#include "app/core/model/parse_error.h"
 
 #include <nlohmann/json.hpp>
 

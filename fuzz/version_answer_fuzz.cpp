@@ -3,11 +3,11 @@
 
 #include "fuzz/fuzz_check.h"
 
-#include "app/models/bounded_json.h"
-#include "app/models/parse_error.h"
-#include "app/models/version_info.h"
-#include "app/services/result_envelope.h"
-#include "app/services/version_comparison.h"
+#include "app/core/api/result_envelope.h"
+#include "app/core/model/bounded_json.h"
+#include "app/core/model/parse_error.h"
+#include "app/core/model/version_info.h"
+#include "app/core/rules/version_comparison.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "app/main.h"
-#include "app/platform/detached.h"
-#include "app/platform/diagnostics.h"
-#include "app/platform/log_file.h"
+#include "app/ui/main.h"
+#include "app/core/support_log/diagnostics.h"
+#include "app/core/support_log/log_file.h"
+#include "app/core/tasks/detached.h"
 #include "host/host_window.h"
 
 #include <QApplication>

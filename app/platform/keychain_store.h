@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/secure_store.h"
+#include "app/core/ports/secure_store.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/display_query.h"
+#include "app/core/ports/display_query.h"
 
 // DisplayQuery over QScreen: size is the screen's geometry, the visible area its available
 // geometry, the scale factor its device pixel ratio. Qt always reports a visible area.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/platform/version_query.h"
-#include "app/providers/provider_container.h"
+#include "app/core/ports/version_query.h"
+#include "app/ui/providers/provider_container.h"
 #include "support/fake_clock.h"
 #include "support/memory_store.h"
 #include "support/test_http_config.h"

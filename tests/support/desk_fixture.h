@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/stampdesk_app.h"
+#include "app/ui/stampdesk_app.h"
 #include "support/app_fixture.h"
 
 #include <QDateTime>

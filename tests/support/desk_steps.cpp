@@ -1,11 +1,11 @@
 #include "support/desk_steps.h"
 
-#include "app/components/member_detail_panel.h"
-#include "app/components/search_results_panel.h"
-#include "app/screens/home_screen.h"
-#include "app/screens/login_screen.h"
-#include "app/screens/member_search_screen.h"
-#include "app/stampdesk_app.h"
+#include "app/ui/components/member_detail_panel.h"
+#include "app/ui/components/search_results_panel.h"
+#include "app/ui/screens/home_screen.h"
+#include "app/ui/screens/login_screen.h"
+#include "app/ui/screens/member_search_screen.h"
+#include "app/ui/stampdesk_app.h"
 #include "support/backoffice_process.h"
 
 #include <QAbstractButton>

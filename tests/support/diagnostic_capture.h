@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/diagnostics.h"
+#include "app/core/support_log/diagnostics.h"
 
 #include <QStringList>
 

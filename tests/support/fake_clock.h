@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/clock.h"
+#include "app/core/rules/clock.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/display_query.h"
+#include "app/core/ports/display_query.h"
 
 #include <QStringList>
 

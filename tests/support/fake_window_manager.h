@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/window_manager.h"
+#include "app/core/ports/window_manager.h"
 
 #include <QStringList>
 

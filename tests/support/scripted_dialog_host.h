@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/dialog_host.h"
+#include "app/ui/components/dialog_host.h"
 
 #include <QList>
 #include <QString>

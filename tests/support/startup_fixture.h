@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/main.h"
+#include "app/core/ports/version_query.h"
 #include "app/platform/qt_window_manager.h"
-#include "app/platform/version_query.h"
+#include "app/ui/main.h"
 #include "support/fake_clock.h"
 #include "support/fake_display_query.h"
 #include "support/memory_store.h"

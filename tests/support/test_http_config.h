@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/http_client.h"
+#include "app/core/api/http_client.h"
 
 #include <QUrl>
 

@@ -1,5 +1,5 @@
-#include "app/providers/auth_notifier.h"
-#include "app/services/auth_service.h"
+#include "app/core/api/auth_service.h"
+#include "app/core/session/auth_notifier.h"
 #include "support/app_fixture.h"
 #include "support/backoffice_process.h"
 #include "support/desk_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/services/auth_service.h"
+#include "app/core/api/auth_service.h"
 #include "support/diagnostic_capture.h"
 #include "support/memory_store.h"
 #include "support/scripted_server.h"

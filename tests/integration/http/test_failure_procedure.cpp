@@ -1,6 +1,6 @@
-#include "app/models/parse_error.h"
-#include "app/services/failure_procedure.h"
-#include "app/services/http_client.h"
+#include "app/core/api/failure_procedure.h"
+#include "app/core/api/http_client.h"
+#include "app/core/model/parse_error.h"
 #include "support/diagnostic_capture.h"
 #include "support/test_main.h"
 

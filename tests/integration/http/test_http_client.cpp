@@ -1,8 +1,8 @@
-#include "app/models/json_rows_reader.h"
-#include "app/models/parse_error.h"
-#include "app/services/http_client.h"
+#include "app/core/api/http_client.h"
+#include "app/core/model/json_rows_reader.h"
+#include "app/core/model/parse_error.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QHostAddress>

@@ -1,6 +1,6 @@
-#include "app/models/parse_error.h"
-#include "app/services/app_exception.h"
-#include "app/services/result_envelope.h"
+#include "app/core/api/app_exception.h"
+#include "app/core/api/result_envelope.h"
+#include "app/core/model/parse_error.h"
 #include "support/test_main.h"
 
 Q_DECLARE_METATYPE(HttpBody::Kind)

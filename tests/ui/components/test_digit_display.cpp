@@ -1,4 +1,4 @@
-#include "app/components/digit_display.h"
+#include "app/ui/components/digit_display.h"
 #include "support/test_main.h"
 
 #include <QAccessible>

@@ -1,5 +1,5 @@
-#include "app/components/member_detail_tabs.h"
-#include "app/platform/detached.h"
+#include "app/core/tasks/detached.h"
+#include "app/ui/components/member_detail_tabs.h"
 #include "support/fake_clock.h"
 #include "support/scripted_dialog_host.h"
 #include "support/test_main.h"

@@ -1,5 +1,5 @@
-#include "app/components/keypad_button.h"
-#include "app/components/number_keypad.h"
+#include "app/ui/components/keypad_button.h"
+#include "app/ui/components/number_keypad.h"
 #include "support/test_main.h"
 #include "toolkit/shrink_to_fit.h"
 

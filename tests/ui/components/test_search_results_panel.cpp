@@ -1,4 +1,4 @@
-#include "app/components/search_results_panel.h"
+#include "app/ui/components/search_results_panel.h"
 #include "support/test_main.h"
 
 #include <QAccessible>

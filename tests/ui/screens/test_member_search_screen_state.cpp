@@ -1,13 +1,13 @@
-#include "app/platform/detached.h"
-#include "app/providers/auth_notifier.h"
-#include "app/screens/member_search_screen_state.h"
-#include "app/services/member_service.h"
+#include "app/core/api/member_service.h"
+#include "app/core/session/auth_notifier.h"
+#include "app/core/tasks/detached.h"
+#include "app/core/tasks/task_outcome.h"
+#include "app/ui/screens/member_search_screen_state.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_window_manager.h"
 #include "support/scripted_dialog_host.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "app/platform/fonts.h"
 
-#include "app/platform/diagnostics.h"
+#include "app/core/support_log/diagnostics.h"
 #include "support/test_main.h"
 
 #include <QFile>

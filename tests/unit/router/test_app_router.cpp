@@ -1,4 +1,4 @@
-#include "app/router/app_router.h"
+#include "app/ui/router/app_router.h"
 #include "support/diagnostic_capture.h"
 #include "support/test_main.h"
 

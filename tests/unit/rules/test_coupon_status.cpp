@@ -1,7 +1,7 @@
-#include "app/models/coupon_info.h"
-#include "app/platform/iso_date_time.h"
-#include "app/rules/coupon_status.h"
-#include "app/rules/korea_time.h"
+#include "app/core/model/coupon_info.h"
+#include "app/core/model/iso_date_time.h"
+#include "app/core/rules/coupon_status.h"
+#include "app/core/rules/korea_time.h"
 #include "support/fake_clock.h"
 #include "support/test_main.h"
 

@@ -1,4 +1,4 @@
-#include "app/rules/log_masking.h"
+#include "app/core/rules/log_masking.h"
 #include "support/test_main.h"
 #include "support/test_tokens.h"
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/core/api/http_body.h"
+#include "app/core/api/http_failure.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+struct HttpClientConfig {
+    QUrl baseUrl;
+    std::chrono::milliseconds connectTimeout{10000};
+    std::chrono::milliseconds receiveTimeout{10000};
+    // Tests only: added to the platform's trusted CAs; certificate verification always stays on.
+    QList<QSslCertificate> extraCaCertificates;
+
+    // The compiled-in base address and the production time limits.
+    static HttpClientConfig defaults();
+};
+
+// JSON in both directions over one QNetworkAccessManager of its own. Each call completes with the
+// response (status 200 to 299), or throws HttpFailure; a JSON-typed answer whose body does not parse
+// throws ParseError instead, since to the caller it is an answer of the wrong shape.
+//
+// The client may be destroyed while calls are in flight: they are aborted and fail with `other`.
+class HttpClient {
+public:
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // `body` is sent as UTF-8 JSON with its members in the order given. A JSON answer with an
+    // accepted status goes to `reader` when one is given; a refused answer is always decoded whole,
+    // for the diagnostic line.
+    QCoro::Task<HttpResponse> post(QString path, nlohmann::ordered_json body,
+                                   QList<QPair<QByteArray, QByteArray>> headers = {},
+                                   std::shared_ptr<JsonBodyReader> reader = nullptr);
+    QCoro::Task<HttpResponse> get(QString path, QList<QPair<QString, QString>> query = {});
+
+    const HttpClientConfig& config() const { return m_config; }
+
+private:
+    friend std::unique_ptr<HttpClient> createHttpClient(HttpClientConfig config);
+    explicit HttpClient(HttpClientConfig config);
+
+    QNetworkRequest makeRequest(const QUrl& url) const;
+    QUrl urlFor(const QString& path) const;
+
+    HttpClientConfig m_config;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
+
+// The one way to make an HTTP client; every service builds its own.
+std::unique_ptr<HttpClient> createHttpClient(HttpClientConfig config = HttpClientConfig::defaults());

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/core/api/http_client.h"
+#include "app/core/model/auth_state.h"
+#include "app/ui/router/app_router.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class AuthNotifier;
+class AuthService;
+class Clock;
+class MemberService;
+class SecureStore;
+class VersionQuery;
+class WindowManager;
+
+// What tests (and the entry) may replace; everything left empty takes the program's own default.
+struct ProviderOverrides {
+    std::shared_ptr<SecureStore> store;
+    std::optional<HttpClientConfig> httpConfig;
+    std::shared_ptr<const Clock> clock;
+    std::optional<std::chrono::milliseconds> storeTimeLimit;
+    // The program's window; without one the screens drive a window manager that has no window.
+    std::shared_ptr<WindowManager> windowManager;
+    std::shared_ptr<VersionQuery> versionQuery;
+};
+
+// The shared state of the running program: four slots, each filled on first use and kept
+// for the container's life. The router slot alone is replaced, whenever the session status
+// changes; routerChanged() announces the new one.
+//
+// The container knows no screen: the root hands it the route builders (setRouteBuilders) before it
+// first reads the router slot, and hands the screens what they use.
+class ProviderContainer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ProviderContainer(ProviderOverrides overrides = {}, QObject* parent = nullptr);
+    ~ProviderContainer() override;
+
+    AuthService* authServiceProvider();
+    AuthNotifier* authProvider();
+    MemberService* memberServiceProvider();
+    AppRouter* routerProvider();
+
+    // The screens of "/" and "/login", built anew on each entry of their route.
+    void setRouteBuilders(AppRouter::Routes routes);
+
+    std::shared_ptr<const Clock> clock() const { return m_clock; }
+    WindowManager& windowManager() const { return *m_windowManager; }
+    VersionQuery& versionQuery();
+
+signals:
+    void routerChanged(AppRouter* router);
+
+private:
+    void onAuthStateChanged(const AuthState& state);
+
+    ProviderOverrides m_overrides;
+    std::shared_ptr<const Clock> m_clock;
+    std::shared_ptr<WindowManager> m_windowManager;
+    std::shared_ptr<AuthService> m_authService;
+    std::unique_ptr<MemberService> m_memberService;
+    AuthNotifier* m_authNotifier = nullptr;
+    AppRouter::Routes m_routes;
+    AppRouter* m_router = nullptr;
+    std::optional<AuthStatus> m_routerStatus;
+    std::shared_ptr<VersionQuery> m_versionQuery;
+};

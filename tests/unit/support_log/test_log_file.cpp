@@ -1,0 +1,132 @@
+#include "app/core/support_log/log_file.h"
+#include "support/test_main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+namespace {
+
+QStringList linesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The line number a test wrote into a line: "line 000123 ...".
+int numberOf(const QString& line) {
+    static const QRegularExpression number(QStringLiteral(R"( line (\d+) )"));
+    return number.match(line).captured(1).toInt();
+}
+
+} // namespace
+
+class TestLogFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Lines past the bound go to a new file; five old files are kept, numbered newest first, and
+    // together with the current one they hold the newest lines without a gap. Nobody but the user
+    // can read them.
+    void rotatesAtTheBoundAndKeepsFiveOldFiles() {
+        QCOMPARE(LogFile::Limits().maxBytes, 1024 * 1024);
+        QCOMPARE(LogFile::Limits().keptFiles, 5);
+        // The same rule at a smaller bound, so that eight files' worth of lines is written quickly.
+        LogFile::Limits limits;
+        limits.maxBytes = 64 * 1024;
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("logs"));
+        int unavailable = 0;
+        constexpr int kLines = 520;
+        {
+            LogFile log(
+                folder, [&unavailable](const QString&) { ++unavailable; }, limits);
+            const QString filler(1000, QLatin1Char('x'));
+            for (int index = 1; index <= kLines; ++index) {
+                log.write(QStringLiteral("line %1 ").arg(index, 6, 10, QLatin1Char('0')) + filler, 0);
+            }
+        }
+        QCOMPARE(unavailable, 0);
+
+        const QString base = folder + QStringLiteral("/stampdesk.log");
+        QStringList files{base};
+        for (int index = 1; index <= 5; ++index) {
+            files.prepend(base + QLatin1Char('.') + QString::number(index));
+        }
+        QVERIFY(!QFile::exists(base + QStringLiteral(".6")));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 6);
+
+        int expected = 0;
+        for (const QString& path : files) {
+            const QFileInfo info(path);
+            QVERIFY2(info.exists(), qPrintable(path));
+            QVERIFY2(info.size() <= limits.maxBytes, qPrintable(path));
+            if (path != base) {
+                // Full up to the last line that fitted.
+                QVERIFY2(info.size() > limits.maxBytes - 1100, qPrintable(path));
+            }
+            QCOMPARE(info.permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            for (const QString& line : linesOf(path)) {
+                const int number = numberOf(line);
+                QVERIFY2(expected == 0 || number == expected + 1, qPrintable(path));
+                expected = number;
+            }
+        }
+        QCOMPARE(expected, kLines);
+        QCOMPARE(QFileInfo(folder).permissions() & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // Each line opens with the local date and time to the millisecond and the UTC offset.
+    void stampsEachLineWithLocalTimeAndOffset() {
+        const qint64 at = QDateTime(QDate(2026, 12, 15), QTime(10, 30, 45, 123)).toMSecsSinceEpoch();
+        const QString line = LogFile::formatLine(QStringLiteral("Sign-in demo\nsucceeded"), at, 8192);
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(at);
+        const int offset = local.offsetFromUtc() / 60;
+        const QString zone = QStringLiteral("%1%2:%3")
+                                 .arg(offset < 0 ? '-' : '+')
+                                 .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+        QCOMPARE(line, QStringLiteral("2026-12-15 10:30:45.123 ") + zone +
+                           QStringLiteral(" Sign-in demo\\nsucceeded"));
+    }
+
+    // A folder that cannot be made (its parent is a file: refused even to root) stops the file: the
+    // owner hears it once, however many lines follow, and no write waits.
+    void unwritableFolderIsReportedOnce() {
+        QTemporaryDir root;
+        QFile blocker(root.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        std::atomic<int> reports = 0;
+        QString reason;
+        {
+            LogFile log(blocker.fileName() + QStringLiteral("/logs"), [&](const QString& why) {
+                reason = why;
+                ++reports;
+            });
+            for (int index = 0; index < 100; ++index) {
+                log.write(QStringLiteral("line %1").arg(index), 0);
+                log.waitUntilWritten();
+            }
+        }
+        QCOMPARE(reports.load(), 1);
+        QVERIFY2(reason.contains(QStringLiteral("blocker")), qPrintable(reason));
+    }
+
+    void folderComesFromTheEnvironmentFirst() {
+        qputenv("STAMPDESK_LOG_DIR", "/somewhere/else");
+        QCOMPARE(LogFile::defaultDirectory(), QStringLiteral("/somewhere/else"));
+        qunsetenv("STAMPDESK_LOG_DIR");
+        QVERIFY(LogFile::defaultDirectory().endsWith(QStringLiteral("/stampdesk/logs")));
+    }
+};
+
+STAMPDESK_TEST_MAIN(TestLogFile)
+#include "test_log_file.moc"
