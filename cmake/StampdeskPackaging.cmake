@@ -82,9 +82,7 @@ if(WIN32)
         string(APPEND nsis_defines "Target amd64-unicode\n")
     endif()
     if(STAMPDESK_SIGN_PE)
-        list(JOIN STAMPDESK_SIGN_PE "\" \"" sign_command)
-        string(APPEND nsis_defines "!finalize '\"${sign_command}\" \"%1\"'\n"
-                                   "!uninstfinalize '\"${sign_command}\" \"%1\"'\n")
+        string(APPEND nsis_defines "!finalize '${STAMPDESK_SIGN_PE} %1'\n!uninstfinalize '${STAMPDESK_SIGN_PE} %1'\n")
     endif()
     set(CPACK_NSIS_DEFINES "${nsis_defines}")
     # WIX: the same identity across versions, so that a newer installer replaces an older one.

@@ -27,10 +27,16 @@ if(STAMPDESK_SIGN_PE AND NOT STAMPDESK_SIGNING_TIME MATCHES "^[0-9]+$")
 endif()
 
 if(STAMPDESK_SIGN_PE)
-    set(command "")
+    # One command that takes the file alone, for the installation step and for makensis (whose
+    # !finalize line takes no quoted arguments through CPack).
+    set(script "#!/bin/sh\nexec")
     foreach(argument IN LISTS STAMPDESK_SIGN_PE)
-        string(APPEND command " \"${argument}\"")
+        string(APPEND script " '${argument}'")
     endforeach()
-    install(CODE "execute_process(COMMAND ${command} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/stampdesk.exe\"
+    string(APPEND script " \"$1\"\n")
+    set(STAMPDESK_SIGN_PE ${CMAKE_BINARY_DIR}/sign-windows-file)
+    file(WRITE ${STAMPDESK_SIGN_PE} "${script}")
+    file(CHMOD ${STAMPDESK_SIGN_PE} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+    install(CODE "execute_process(COMMAND \"${STAMPDESK_SIGN_PE}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/stampdesk.exe\"
         COMMAND_ERROR_IS_FATAL ANY)")
 endif()

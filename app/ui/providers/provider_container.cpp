@@ -6,14 +6,10 @@
 #include "app/core/rules/clock.h"
 #include "app/core/session/auth_notifier.h"
 #include "app/core/tasks/detached.h"
-#include "app/platform/keychain_store.h"
 #include "app/platform/qt_window_manager.h"
+#include "app/platform/system_secure_store.h"
 
 #include <QPointer>
-
-namespace {
-const QString kKeychainService = QStringLiteral("stampdesk");
-}
 
 ProviderContainer::ProviderContainer(ProviderOverrides overrides, QObject* parent)
     : QObject(parent)
@@ -33,8 +29,7 @@ ProviderContainer::~ProviderContainer() {
 
 AuthService* ProviderContainer::authServiceProvider() {
     if (!m_authService) {
-        std::shared_ptr<SecureStore> store =
-            m_overrides.store ? m_overrides.store : std::make_shared<KeychainStore>(kKeychainService);
+        std::shared_ptr<SecureStore> store = m_overrides.store ? m_overrides.store : makeSystemSecureStore();
         auto config = m_overrides.httpConfig.value_or(HttpClientConfig::defaults());
         m_authService =
             std::make_shared<AuthService>(std::move(store), createHttpClient(std::move(config)),
