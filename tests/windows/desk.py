@@ -42,10 +42,11 @@ class Desk:
         """The first visible window whose title starts with `prefix`: its title, rectangle and DPI
         (rect), or WM_CLOSE posted to it (close); None when there is none."""
         try:
-            result = self.wine(self.probe_exe, prefix, action, timeout=60)
+            result = self.wine(self.probe_exe, prefix, action, timeout=10)
         except subprocess.TimeoutExpired:
-            # Wine's first starts in a new prefix can keep its server busy for a while.
-            log(f"window_probe {action} took over 60 s; asking again")
+            # While Wine starts its services (the first program after the server started), a probe
+            # started at the same moment can hang; a new one answers at once.
+            log(f"window_probe {action} took over 10 s; asking again")
             return None if action == "rect" else self.probe(action, prefix)
         if result.returncode == 3:
             return None

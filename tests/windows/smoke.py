@@ -21,7 +21,7 @@ import urllib.request
 
 from PIL import Image, ImageOps
 
-from desk import INSTALL_DIR, Desk, SmokeFailure, log, require, squeeze, wait_for_text
+from desk import INSTALL_DIR, TITLE, Desk, SmokeFailure, log, require, squeeze, wait_for_text
 from installation import BARE_NAMES, SESSION_NAMES, Installation, check_signatures
 
 BACKOFFICE = "http://127.0.0.1:18080"
