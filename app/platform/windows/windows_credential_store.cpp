@@ -4,7 +4,7 @@
 #include <QCoro/QCoroSignal>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
+#include <QThread>
 
 #include <functional>
 #include <vector>
@@ -30,12 +30,21 @@ signals:
     void done();
 };
 
-// One thread for every store call of the program, so that calls run in the order they were made.
-QThreadPool& storeThread() {
-    static QThreadPool pool;
-    static const bool limited = (pool.setMaxThreadCount(1), pool.setExpiryTimeout(-1), true);
-    Q_UNUSED(limited);
-    return pool;
+// One thread for every store call of the program, with an event loop of its own: calls posted to it
+// run in the order they were made. It lives until the program ends.
+QObject& storeThread() {
+    static QThread* const thread = [] {
+        auto* started = new QThread;
+        started->setObjectName(QStringLiteral("credential store"));
+        started->start();
+        return started;
+    }();
+    static QObject* const context = [] {
+        auto* made = new QObject;
+        made->moveToThread(thread);
+        return made;
+    }();
+    return *context;
 }
 
 // Runs `job` on the store's thread and waits for its outcome, which is handed back on the GUI thread.
@@ -44,29 +53,32 @@ QCoro::Task<Outcome> onStoreThread(std::shared_ptr<WindowsCredentialStore::Share
     auto outcome = std::make_shared<std::optional<Outcome>>();
     Relay relay;
     QPointer<Relay> waiting(&relay);
-    storeThread().start([shared, job = std::move(job), outcome, waiting]() mutable {
-        Outcome result;
-        if (!shared->earlierEntriesMoved) {
-            result.status = shared->vault.moveBareEntries(shared->earlierKeys);
-            shared->earlierEntriesMoved = result.status.ok();
-        }
-        if (result.status.ok()) {
-            result = job(*shared);
-        }
-        QCoreApplication* application = QCoreApplication::instance();
-        if (application == nullptr) {
-            return; // the program is ending: nobody waits any more
-        }
-        QMetaObject::invokeMethod(
-            application,
-            [outcome, waiting = std::move(waiting), result = std::move(result)]() mutable {
-                *outcome = std::move(result);
-                if (waiting) {
-                    emit waiting->done();
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    QMetaObject::invokeMethod(
+        &storeThread(),
+        [shared, job = std::move(job), outcome, waiting]() mutable {
+            Outcome result;
+            if (!shared->earlierEntriesMoved) {
+                result.status = shared->vault.moveBareEntries(shared->earlierKeys);
+                shared->earlierEntriesMoved = result.status.ok();
+            }
+            if (result.status.ok()) {
+                result = job(*shared);
+            }
+            QCoreApplication* application = QCoreApplication::instance();
+            if (application == nullptr) {
+                return; // the program is ending: nobody waits any more
+            }
+            QMetaObject::invokeMethod(
+                application,
+                [outcome, waiting = std::move(waiting), result = std::move(result)]() mutable {
+                    *outcome = std::move(result);
+                    if (waiting) {
+                        emit waiting->done();
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     co_await qCoro(&relay, &Relay::done);
     co_return std::move(**outcome);
 }
