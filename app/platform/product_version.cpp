@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include "host/win32/version_block.h"
+#include "app/platform/win32/version_block.h"
 #endif
 
 std::optional<QString> platformProductVersion() {

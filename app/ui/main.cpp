@@ -1,15 +1,12 @@
 #include "app/ui/main.h"
 
+#include "app/core/ports/url_opener.h"
 #include "app/core/ports/version_query.h"
 #include "app/core/startup/version_gate.h"
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/window/window_preparation.h"
-#include "app/platform/fonts.h"
-#include "app/platform/product_version.h"
-#include "app/platform/qt_display_query.h"
-#include "app/platform/qt_window_manager.h"
-#include "app/platform/url_opener.h"
 #include "app/ui/components/app_style_sheet.h"
+#include "app/ui/fonts.h"
 #include "app/ui/stampdesk_app.h"
 #include "app/ui/update_required_app.h"
 #include "toolkit/icons.h"
@@ -44,16 +41,6 @@ void initStampdeskResources() {
     Q_INIT_RESOURCE(assets);
 }
 
-StartupDependencies platformStartupDependencies(QWidget* window) {
-    StartupDependencies dependencies;
-    dependencies.windowManager = std::make_shared<QtWindowManager>(window);
-    dependencies.displayQuery = std::make_shared<QtDisplayQuery>();
-    dependencies.versionQuery = std::make_shared<VersionQuery>(&platformProductVersion);
-    dependencies.urlOpener = std::make_shared<DesktopUrlOpener>();
-    dependencies.applicationRoot = &makeApplicationRoot;
-    return dependencies;
-}
-
 QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window) {
     return new StampdeskApp(std::make_unique<ProviderContainer>(std::move(overrides)), window);
 }
@@ -61,6 +48,7 @@ QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window) {
 ProviderOverrides applicationOverrides(const StartupDependencies& dependencies) {
     ProviderOverrides overrides;
     overrides.windowManager = dependencies.windowManager;
+    overrides.store = dependencies.store;
     overrides.httpConfig = dependencies.httpConfig;
     overrides.versionQuery = dependencies.versionQuery;
     return overrides;

@@ -2,7 +2,7 @@
 
 #include "host/win32/running_marker.h"
 #include "host/win32/to_utf8.h"
-#include "host/win32/version_block.h"
+#include "app/platform/win32/version_block.h"
 
 #include "check.h"
 

@@ -1,26 +1,32 @@
 #include "app/core/api/request_watch.h"
 
 #include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QVariant>
 
-RequestWatch::RequestWatch(QNetworkReply* reply, std::chrono::milliseconds connectTimeout,
-                           std::chrono::milliseconds receiveTimeout)
-    : m_reply(reply) {
-    m_connectTimer.setSingleShot(true);
-    m_connectTimer.setInterval(connectTimeout);
-    m_receiveTimer.setSingleShot(true);
-    m_receiveTimer.setInterval(receiveTimeout);
+RequestWatch::RequestWatch(QNetworkReply* reply, Limits limits)
+    : m_reply(reply)
+    , m_limits(limits) {
+    for (QTimer* timer : {&m_connectTimer, &m_receiveTimer, &m_answerTimer}) {
+        timer->setSingleShot(true);
+    }
+    m_connectTimer.setInterval(limits.connect);
+    m_receiveTimer.setInterval(limits.receive);
+    m_answerTimer.setInterval(limits.wholeAnswer);
     connect(&m_connectTimer, &QTimer::timeout, this, [this] { expire(Outcome::connectTimedOut); });
     connect(&m_receiveTimer, &QTimer::timeout, this, [this] { expire(Outcome::receiveTimedOut); });
+    connect(&m_answerTimer, &QTimer::timeout, this, [this] { expire(Outcome::answerTimedOut); });
     connect(reply, &QNetworkReply::requestSent, this, &RequestWatch::markSent);
-    connect(reply, &QNetworkReply::metaDataChanged, this, &RequestWatch::onProgress);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &RequestWatch::onHeaders);
     connect(reply, &QNetworkReply::readyRead, this, &RequestWatch::onProgress);
-    connect(reply, &QNetworkReply::downloadProgress, this, &RequestWatch::onProgress);
+    connect(reply, &QNetworkReply::downloadProgress, this, &RequestWatch::onReceived);
     connect(reply, &QNetworkReply::finished, this, [this] { settle(Outcome::finished); });
     connect(reply, &QObject::destroyed, this, [this] { settle(Outcome::replyGone); });
     if (reply->isFinished()) {
         settle(Outcome::finished);
     } else {
         m_connectTimer.start();
+        m_answerTimer.start();
     }
 }
 
@@ -44,6 +50,25 @@ void RequestWatch::onProgress() {
     m_receiveTimer.start();
 }
 
+void RequestWatch::onHeaders() {
+    onProgress();
+    // A body declared longer than the bound is refused before a byte of it is read.
+    if (m_outcome == Outcome::pending && m_reply) {
+        const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > m_limits.maxAnswerBytes) {
+            expire(Outcome::tooLarge);
+        }
+    }
+}
+
+void RequestWatch::onReceived(qint64 received, qint64 total) {
+    onProgress();
+    if (m_outcome == Outcome::pending &&
+        (received > m_limits.maxAnswerBytes || total > m_limits.maxAnswerBytes)) {
+        expire(Outcome::tooLarge);
+    }
+}
+
 void RequestWatch::expire(Outcome outcome) {
     // Settled before the abort, so that the `finished` the abort emits does not count as an answer.
     settle(outcome);
@@ -59,5 +84,6 @@ void RequestWatch::settle(Outcome outcome) {
     m_outcome = outcome;
     m_connectTimer.stop();
     m_receiveTimer.stop();
+    m_answerTimer.stop();
     emit settled();
 }

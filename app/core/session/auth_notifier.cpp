@@ -131,8 +131,11 @@ void AuthNotifier::clearSessionExpired() {
 }
 
 QCoro::Task<void> AuthNotifier::handleUnauthorized(QString token) {
-    if (m_state.status != AuthStatus::authenticated || m_state.token != token) {
+    if (m_state.status != AuthStatus::authenticated || m_state.token != token || m_refusedToken == token) {
         co_return;
     }
+    // The session holds the token until the store has been cleared: a second refusal meanwhile is the
+    // same end of the same session.
+    m_refusedToken = token;
     co_await signOut(SignOutReason::unauthorized, true);
 }

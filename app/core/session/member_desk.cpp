@@ -5,7 +5,7 @@
 #include "app/core/api/member_service.h"
 #include "app/core/session/auth_notifier.h"
 
-#include <QScopeGuard>
+#include <exception>
 
 MemberDesk::MemberDesk(AuthNotifier& auth, MemberService& members, QObject* parent)
     : QObject(parent)
@@ -64,31 +64,50 @@ QCoro::Task<MemberDesk::SessionCheck> MemberDesk::checkActionSession(bool needsS
 }
 
 QCoro::Task<void> MemberDesk::earnStamps(MemberInfo member, int count, ActionSession session) {
-    return m_members.saveStamp(count, member.cell, session.shopcd, session.token);
+    return tracking(member, Transaction::grant,
+                    m_members.saveStamp(count, member.cell, session.shopcd, session.token));
 }
 
 QCoro::Task<void> MemberDesk::cancelStamp(MemberInfo member, StampInfo stamp, ActionSession session) {
-    return holdingTabs(member, m_members.cancelStamp(stamp, session.token));
+    return tracking(member, Transaction::stampCancel, m_members.cancelStamp(stamp, session.token));
 }
 
 QCoro::Task<void> MemberDesk::useCoupon(MemberInfo member, CouponInfo coupon, ActionSession session) {
-    return holdingTabs(member, m_members.useCoupon(coupon, member.cell, session.shopcd, session.token));
+    return tracking(member, Transaction::couponUse,
+                    m_members.useCoupon(coupon, member.cell, session.shopcd, session.token));
 }
 
 QCoro::Task<void> MemberDesk::cancelCouponUse(MemberInfo member, CouponInfo coupon, ActionSession session) {
-    return holdingTabs(member, m_members.cancelCouponUse(coupon, session.token));
+    return tracking(member, Transaction::couponUseCancel, m_members.cancelCouponUse(coupon, session.token));
 }
 
-QCoro::Task<void> MemberDesk::holdingTabs(MemberInfo member, QCoro::Task<void> call) {
+QCoro::Task<void> MemberDesk::tracking(MemberInfo member, Transaction transaction, QCoro::Task<void> call) {
     QPointer<MemberDesk> self(this);
-    dropAnswers();
-    m_tabsHeldFor.append(member);
-    // Released however the call ends, before the caller starts the refetch: that refetch's answer, the
-    // first taken after the call, is the one that brings the tabs back.
-    const auto release = qScopeGuard([self, member] {
-        if (self) {
-            self->m_tabsHeldFor.removeOne(member);
-        }
-    });
-    co_await std::move(call);
+    QList<MemberInfo>& running = transaction == Transaction::grant ? m_earningFor : m_tabsHeldFor;
+    if (transaction != Transaction::grant) {
+        dropAnswers();
+    }
+    running.append(member);
+    Ending ending = Ending::succeeded;
+    std::exception_ptr failure;
+    try {
+        co_await std::move(call);
+    } catch (const AppException& error) {
+        ending = error.outcomeUnknown() ? Ending::unknown : Ending::refused;
+        failure = std::current_exception();
+    } catch (...) {
+        ending = Ending::unknown;
+        failure = std::current_exception();
+    }
+    // Released however the call ended, before the caller starts its refetch: that refetch's answer,
+    // the first taken after the call, is the one that brings the tabs back.
+    if (self) {
+        QList<MemberInfo>& list =
+            transaction == Transaction::grant ? self->m_earningFor : self->m_tabsHeldFor;
+        list.removeOne(member);
+        emit self->transactionEnded(member, transaction, ending);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }

@@ -27,7 +27,11 @@ class MemberService;
 // Holds: while a row action's call runs (a cancellation, a redemption, a redemption's cancellation),
 // the member's tabs, with the row just acted on as it was, must not come back before the action's own
 // refetch: a coupon could be redeemed twice. Every detail answer for that member that lands meanwhile
-// is dropped.
+// is dropped. While a grant runs, the member counts as earning.
+//
+// The desk lives as long as the program's shared state, not as long as a screen: a worker who leaves
+// the search while a redemption is slow and opens the member again finds it still held, and the
+// screen then showing the member learns of the end (transactionEnded) to fetch it again.
 class MemberDesk : public QObject {
     Q_OBJECT
 
@@ -54,6 +58,11 @@ public:
         std::optional<QString> error;
     };
 
+    enum class Transaction { grant, stampCancel, couponUse, couponUseCancel };
+    // How a transaction ended, as far as the program can tell: the server booked it, refused it with
+    // an answer, or its answer never came (or could not be read) after the request had left.
+    enum class Ending { succeeded, refused, unknown };
+
     // `auth` may go before the desk (the desk then reports no session); `members` must outlive it.
     MemberDesk(AuthNotifier& auth, MemberService& members, QObject* parent = nullptr);
 
@@ -64,6 +73,7 @@ public:
     // Whether the answer of the fetch of `generation` for `member` may be shown now.
     bool acceptsAnswer(quint64 generation, const MemberInfo& member) const;
     bool isHeld(const MemberInfo& member) const { return m_tabsHeldFor.contains(member); }
+    bool isEarning(const MemberInfo& member) const { return m_earningFor.contains(member); }
 
     // The member's detail after the session check; never throws an AppException (its sentence is the
     // answer's error).
@@ -78,13 +88,22 @@ public:
     QCoro::Task<void> useCoupon(MemberInfo member, CouponInfo coupon, ActionSession session);
     QCoro::Task<void> cancelCouponUse(MemberInfo member, CouponInfo coupon, ActionSession session);
 
+signals:
+    // A transaction for `member` has ended, and with it its hold or its grant: emitted before the
+    // caller of the transaction resumes.
+    void transactionEnded(const MemberInfo& member, MemberDesk::Transaction transaction,
+                          MemberDesk::Ending ending);
+
 private:
-    // Waits for a row action's `call` with the member's tabs held back.
-    QCoro::Task<void> holdingTabs(MemberInfo member, QCoro::Task<void> call);
+    // Waits for `call`, with the member's tabs held back for a row action, or counted as earning for a
+    // grant, and then tells how it ended.
+    QCoro::Task<void> tracking(MemberInfo member, Transaction transaction, QCoro::Task<void> call);
 
     QPointer<AuthNotifier> m_auth;
     MemberService& m_members;
     quint64 m_generation = 0;
     // Members whose row action's call is running (once each per action).
     QList<MemberInfo> m_tabsHeldFor;
+    // Members whose grant is running (once each per grant).
+    QList<MemberInfo> m_earningFor;
 };

@@ -4,7 +4,6 @@
 #include <QCoro/QCoroSignal>
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 
 #include <functional>
 #include <vector>
@@ -30,32 +29,16 @@ signals:
     void done();
 };
 
-// One thread for every store call of the program, with an event loop of its own: calls posted to it
-// run in the order they were made. It lives until the program ends.
-QObject& storeThread() {
-    static QThread* const thread = [] {
-        auto* started = new QThread;
-        started->setObjectName(QStringLiteral("credential store"));
-        started->start();
-        return started;
-    }();
-    static QObject* const context = [] {
-        auto* made = new QObject;
-        made->moveToThread(thread);
-        return made;
-    }();
-    return *context;
-}
-
-// Runs `job` on the store's thread and waits for its outcome, which is handed back on the GUI thread.
-QCoro::Task<Outcome> onStoreThread(std::shared_ptr<WindowsCredentialStore::Shared> shared,
-                                   std::function<Outcome(WindowsCredentialStore::Shared&)> job) {
+// Runs `job` from the event loop, after the caller has started waiting, and hands its outcome back.
+// Calls posted this way run in the order they were made.
+QCoro::Task<Outcome> whenEventLoopRuns(std::shared_ptr<WindowsCredentialStore::Shared> shared,
+                                       std::function<Outcome(WindowsCredentialStore::Shared&)> job) {
     auto outcome = std::make_shared<std::optional<Outcome>>();
     Relay relay;
     QPointer<Relay> waiting(&relay);
     QMetaObject::invokeMethod(
-        &storeThread(),
-        [shared, job = std::move(job), outcome, waiting]() mutable {
+        QCoreApplication::instance(),
+        [shared, job = std::move(job), outcome, waiting]() {
             Outcome result;
             if (!shared->earlierEntriesMoved) {
                 result.status = shared->vault.moveBareEntries(shared->earlierKeys);
@@ -64,19 +47,10 @@ QCoro::Task<Outcome> onStoreThread(std::shared_ptr<WindowsCredentialStore::Share
             if (result.status.ok()) {
                 result = job(*shared);
             }
-            QCoreApplication* application = QCoreApplication::instance();
-            if (application == nullptr) {
-                return; // the program is ending: nobody waits any more
+            *outcome = std::move(result);
+            if (waiting) {
+                emit waiting->done();
             }
-            QMetaObject::invokeMethod(
-                application,
-                [outcome, waiting = std::move(waiting), result = std::move(result)]() mutable {
-                    *outcome = std::move(result);
-                    if (waiting) {
-                        emit waiting->done();
-                    }
-                },
-                Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     co_await qCoro(&relay, &Relay::done);
@@ -97,7 +71,7 @@ WindowsCredentialStore::WindowsCredentialStore(QString owner, QStringList earlie
 }
 
 QCoro::Task<std::optional<QString>> WindowsCredentialStore::read(QString key) {
-    const Outcome outcome = co_await onStoreThread(m_shared, [key = key.toStdWString()](Shared& shared) {
+    const Outcome outcome = co_await whenEventLoopRuns(m_shared, [key = key.toStdWString()](Shared& shared) {
         wincred::ReadResult read = shared.vault.read(key);
         return Outcome{read.status, std::move(read.value)};
     });
@@ -111,7 +85,7 @@ QCoro::Task<std::optional<QString>> WindowsCredentialStore::read(QString key) {
 }
 
 QCoro::Task<void> WindowsCredentialStore::write(QString key, QString value) {
-    const Outcome outcome = co_await onStoreThread(
+    const Outcome outcome = co_await whenEventLoopRuns(
         m_shared, [key = key.toStdWString(), value = value.toStdString()](Shared& shared) {
             return Outcome{shared.vault.write(key, value), std::nullopt};
         });
@@ -121,7 +95,7 @@ QCoro::Task<void> WindowsCredentialStore::write(QString key, QString value) {
 }
 
 QCoro::Task<void> WindowsCredentialStore::remove(QString key) {
-    const Outcome outcome = co_await onStoreThread(m_shared, [key = key.toStdWString()](Shared& shared) {
+    const Outcome outcome = co_await whenEventLoopRuns(m_shared, [key = key.toStdWString()](Shared& shared) {
         return Outcome{shared.vault.remove(key), std::nullopt};
     });
     if (!outcome.status.ok()) {

@@ -9,12 +9,13 @@
 #include <memory>
 
 // The Windows credential set under stampdesk's own names (CredentialVault): generic credentials
-// "<owner>/<key>", kept for this PC only. Each operation runs on one thread kept for the store's calls,
-// one after another in the order they were asked for, so a slow credential service never holds the
-// window and a later call never overtakes an earlier one; the time limit on store operations stays
-// the caller's (AuthService's). Before the first operation of the run, the bare-named entries of
-// `earlierKeys` that an earlier version wrote are moved once (CredentialVault::moveBareEntries); a
-// failed move is that operation's failure and is tried again by the next one.
+// "<owner>/<key>", kept for this PC only. Each operation runs from the event loop once its caller waits
+// (as qtkeychain's jobs did), in the order the operations were asked for, so a later call never
+// overtakes an earlier one; the credential calls are local and quick, and the time limit on store
+// operations stays the caller's (AuthService's). Before the first operation of the run, the
+// bare-named entries of `earlierKeys` that an earlier version wrote are moved once
+// (CredentialVault::moveBareEntries); a failed move is that operation's failure and is tried again by
+// the next one.
 class WindowsCredentialStore final : public SecureStore {
 public:
     WindowsCredentialStore(QString owner, QStringList earlierKeys);

@@ -26,17 +26,19 @@ void reportAfterLeaving(const std::weak_ptr<DialogHost>& dialogs, const QString&
 
 } // namespace
 
-MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberService& members,
+MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberService& members, MemberDesk& desk,
                                                  WindowManager& windowManager,
                                                  std::shared_ptr<const Clock> clock, DialogHost& dialogs,
                                                  QObject* parent)
     : QObject(parent)
     , m_auth(&auth)
     , m_members(members)
-    , m_desk(new MemberDesk(auth, members, this))
+    , m_desk(&desk)
     , m_windowSizing(windowManager)
     , m_clock(std::move(clock))
-    , m_dialogs(dialogs) {}
+    , m_dialogs(dialogs) {
+    connect(m_desk, &MemberDesk::transactionEnded, this, &MemberSearchScreenState::onTransactionEnded);
+}
 
 void MemberSearchScreenState::start(std::optional<QString> initialDigits) {
     afterNextFrame(this, [this] { adjustWindowSize(); });
@@ -215,17 +217,23 @@ QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
     }
     const MemberInfo member = *m_selectedMember;
     m_isStampEarning = true;
+    m_ownTransactions.append(member);
     emit changed();
 
     const std::weak_ptr<DialogHost> dialogs = m_dialogs.guarded();
     std::optional<QString> failure;
+    bool outcomeUnknown = false;
     std::exception_ptr unhandled;
     try {
         co_await m_desk->earnStamps(member, *count, *session);
     } catch (const AppException& error) {
         failure = displayMessage(error);
+        outcomeUnknown = error.outcomeUnknown();
     } catch (...) {
         unhandled = std::current_exception();
+    }
+    if (self) {
+        self->m_ownTransactions.removeOne(member);
     }
     if (!ScreenPresence::isInPlace(self)) {
         if (!unhandled) {
@@ -234,8 +242,9 @@ QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
     } else {
         if (!unhandled) {
             m_dialogs.showSnackBar(failure.value_or(kStampEarned));
-            // A refused grant changed nothing: the panel keeps the detail it shows.
-            if (!failure && m_selectedMember) {
+            // A refused grant changed nothing: the panel keeps the detail it shows. One whose answer
+            // never came may have been booked: the count on screen is doubted until read again.
+            if ((!failure || outcomeUnknown) && m_selectedMember) {
                 startDetached(fetchMemberDetail(*m_selectedMember),
                               QStringLiteral("MemberSearchScreen.fetchMemberDetail"));
             }
@@ -267,11 +276,22 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
     emit changed();
 
     const std::weak_ptr<DialogHost> dialogs = m_dialogs.guarded();
+    const MemberInfo member = *m_selectedMember;
+    m_ownTransactions.append(member);
     std::optional<QString> failure;
+    std::exception_ptr unhandled;
     try {
-        co_await action.call(*m_selectedMember, *session);
+        co_await action.call(member, *session);
     } catch (const AppException& error) {
         failure = displayMessage(error);
+    } catch (...) {
+        unhandled = std::current_exception();
+    }
+    if (self) {
+        self->m_ownTransactions.removeOne(member);
+    }
+    if (unhandled) {
+        std::rethrow_exception(unhandled);
     }
     if (!ScreenPresence::isInPlace(self)) {
         reportAfterLeaving(dialogs, failure.value_or(action.successText));
@@ -320,6 +340,36 @@ QCoro::Task<void> MemberSearchScreenState::onCouponUseCancel(CouponInfo coupon) 
                 return desk->cancelCouponUse(member, coupon, session);
             },
     });
+}
+
+bool MemberSearchScreenState::isStampEarning() const {
+    return m_isStampEarning || (m_selectedMember && m_desk->isEarning(*m_selectedMember));
+}
+
+void MemberSearchScreenState::onTransactionEnded(const MemberInfo& member,
+                                                 MemberDesk::Transaction transaction,
+                                                 MemberDesk::Ending ending) {
+    if (!ScreenPresence::isInPlace(this) || m_ownTransactions.contains(member) || !isOpen(member)) {
+        return;
+    }
+    switch (transaction) {
+    case MemberDesk::Transaction::grant:
+        // The earn button is usable again; the counts are read again unless the server refused.
+        emit changed();
+        if (ending != MemberDesk::Ending::refused) {
+            startDetached(fetchMemberDetail(member), QStringLiteral("MemberSearchScreen.fetchMemberDetail"));
+        }
+        return;
+    case MemberDesk::Transaction::stampCancel:
+        startDetached(fetchMemberDetailWithTab(member, stampTab),
+                      QStringLiteral("MemberSearchScreen.fetchMemberDetailWithTab"));
+        return;
+    case MemberDesk::Transaction::couponUse:
+    case MemberDesk::Transaction::couponUseCancel:
+        startDetached(fetchMemberDetailWithTab(member, couponTab),
+                      QStringLiteral("MemberSearchScreen.fetchMemberDetailWithTab"));
+        return;
+    }
 }
 
 void MemberSearchScreenState::onInitialDigitsChanged(const std::optional<QString>& initialDigits) {

@@ -56,10 +56,11 @@ public:
         std::function<bool()> isShown;
     };
 
-    // `members`, `windowManager`, `clock` and `dialogs` must outlive the state.
-    MemberSearchScreenState(AuthNotifier& auth, MemberService& members, WindowManager& windowManager,
-                            std::shared_ptr<const Clock> clock, DialogHost& dialogs,
-                            QObject* parent = nullptr);
+    // `members`, `desk`, `windowManager`, `clock` and `dialogs` must outlive the state. The desk is
+    // the program's, shared by every search screen built while it runs.
+    MemberSearchScreenState(AuthNotifier& auth, MemberService& members, MemberDesk& desk,
+                            WindowManager& windowManager, std::shared_ptr<const Clock> clock,
+                            DialogHost& dialogs, QObject* parent = nullptr);
 
     // Called once by the screen that owns the state, right after construction: schedules the window
     // adjustment after the first frame, then takes the digits handed in.
@@ -76,7 +77,8 @@ public:
     bool isDetailLoading() const { return m_isDetailLoading; }
     const std::optional<QString>& detailError() const { return m_detailError; }
     int detailTabIndex() const { return m_detailTabIndex; }
-    bool isStampEarning() const { return m_isStampEarning; }
+    // This screen's grant, or one an earlier screen started for the open member that is still running.
+    bool isStampEarning() const;
     bool canSearch() const { return m_digits.size() == digitCount && !m_isSearching; }
 
     // What the detail panel needs besides the fields.
@@ -136,6 +138,10 @@ private:
     QCoro::Task<void> runRowAction(RowAction action);
     QCoro::Task<void> loadMemberDetail(MemberInfo member, std::optional<int> tabIndex);
     void clearSearchOutcome();
+    // A transaction this screen did not start (an earlier screen's, before the worker left) has ended:
+    // the open member is shown again as the server now has it.
+    void onTransactionEnded(const MemberInfo& member, MemberDesk::Transaction transaction,
+                            MemberDesk::Ending ending);
     bool isOpen(const MemberInfo& member) const;
     void finishDetail(const MemberInfo& member, quint64 generation, std::optional<MemberDetail> detail,
                       std::optional<QString> error);
@@ -144,6 +150,8 @@ private:
     MemberService& m_members;
     // Which detail answer wins and whose tabs are held while a row action runs.
     MemberDesk* m_desk;
+    // Members of the transactions this screen started and still waits for (once each).
+    QList<MemberInfo> m_ownTransactions;
     DeskWindowSizing m_windowSizing;
     std::shared_ptr<const Clock> m_clock;
     DialogHost& m_dialogs;

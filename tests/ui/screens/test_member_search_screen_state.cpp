@@ -123,9 +123,9 @@ struct StateFixture {
         [&] { QTRY_COMPARE_WITH_TIMEOUT(auth()->state().status, expected, 5000); }();
         window.rect = QRectF(10, 10, 854, 640);
         window.minimum = QSizeF(534, 400);
-        state = std::make_unique<MemberSearchScreenState>(*auth(), *container->memberServiceProvider(),
-                                                          windowManager ? *windowManager : window, app.clock,
-                                                          dialogs);
+        state = std::make_unique<MemberSearchScreenState>(
+            *auth(), *container->memberServiceProvider(), container->memberDesk(),
+            windowManager ? *windowManager : window, app.clock, dialogs);
     }
 
     AuthNotifier* auth() const { return container->authProvider(); }
