@@ -1,10 +1,5 @@
 #include "app/platform/windows/windows_credential_store.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroSignal>
-#include <QObject>
-#include <QPointer>
-
 #include <functional>
 #include <vector>
 
@@ -22,39 +17,20 @@ struct Outcome {
     std::optional<std::string> value;
 };
 
-// Lives in the waiting coroutine's frame; a late answer finds it gone through a QPointer.
-class Relay : public QObject {
-    Q_OBJECT
-signals:
-    void done();
-};
-
-// Runs `job` from the event loop, after the caller has started waiting, and hands its outcome back.
-// Calls posted this way run in the order they were made.
-QCoro::Task<Outcome> whenEventLoopRuns(std::shared_ptr<WindowsCredentialStore::Shared> shared,
-                                       std::function<Outcome(WindowsCredentialStore::Shared&)> job) {
-    auto outcome = std::make_shared<std::optional<Outcome>>();
-    Relay relay;
-    QPointer<Relay> waiting(&relay);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [shared, job = std::move(job), outcome, waiting]() {
-            Outcome result;
-            if (!shared->earlierEntriesMoved) {
-                result.status = shared->vault.moveBareEntries(shared->earlierKeys);
-                shared->earlierEntriesMoved = result.status.ok();
-            }
-            if (result.status.ok()) {
-                result = job(*shared);
-            }
-            *outcome = std::move(result);
-            if (waiting) {
-                emit waiting->done();
-            }
-        },
-        Qt::QueuedConnection);
-    co_await qCoro(&relay, &Relay::done);
-    co_return std::move(**outcome);
+// Runs `job` at once, after the one-time move of the earlier version's entries. The credential calls
+// are local and answer at once, and calls run in the order they are made. (Run on a thread of their
+// own, with the answer posted back, the program crashed under Wine in Qt's painting code; not
+// diagnosed further.)
+Outcome run(WindowsCredentialStore::Shared& shared,
+            const std::function<Outcome(WindowsCredentialStore::Shared&)>& job) {
+    if (!shared.earlierEntriesMoved) {
+        const wincred::Status moved = shared.vault.moveBareEntries(shared.earlierKeys);
+        if (!moved.ok()) {
+            return Outcome{moved, std::nullopt};
+        }
+        shared.earlierEntriesMoved = true;
+    }
+    return job(shared);
 }
 
 SecureStoreError storeError(const wincred::Status& status) {
@@ -71,7 +47,7 @@ WindowsCredentialStore::WindowsCredentialStore(QString owner, QStringList earlie
 }
 
 QCoro::Task<std::optional<QString>> WindowsCredentialStore::read(QString key) {
-    const Outcome outcome = co_await whenEventLoopRuns(m_shared, [key = key.toStdWString()](Shared& shared) {
+    const Outcome outcome = run(*m_shared, [key = key.toStdWString()](Shared& shared) {
         wincred::ReadResult read = shared.vault.read(key);
         return Outcome{read.status, std::move(read.value)};
     });
@@ -85,22 +61,22 @@ QCoro::Task<std::optional<QString>> WindowsCredentialStore::read(QString key) {
 }
 
 QCoro::Task<void> WindowsCredentialStore::write(QString key, QString value) {
-    const Outcome outcome = co_await whenEventLoopRuns(
-        m_shared, [key = key.toStdWString(), value = value.toStdString()](Shared& shared) {
+    const Outcome outcome =
+        run(*m_shared, [key = key.toStdWString(), value = value.toStdString()](Shared& shared) {
             return Outcome{shared.vault.write(key, value), std::nullopt};
         });
     if (!outcome.status.ok()) {
         throw storeError(outcome.status);
     }
+    co_return;
 }
 
 QCoro::Task<void> WindowsCredentialStore::remove(QString key) {
-    const Outcome outcome = co_await whenEventLoopRuns(m_shared, [key = key.toStdWString()](Shared& shared) {
+    const Outcome outcome = run(*m_shared, [key = key.toStdWString()](Shared& shared) {
         return Outcome{shared.vault.remove(key), std::nullopt};
     });
     if (!outcome.status.ok()) {
         throw storeError(outcome.status);
     }
+    co_return;
 }
-
-#include "windows_credential_store.moc"

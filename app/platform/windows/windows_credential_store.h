@@ -9,9 +9,8 @@
 #include <memory>
 
 // The Windows credential set under stampdesk's own names (CredentialVault): generic credentials
-// "<owner>/<key>", kept for this PC only. Each operation runs from the event loop once its caller waits
-// (as qtkeychain's jobs did), in the order the operations were asked for, so a later call never
-// overtakes an earlier one; the credential calls are local and quick, and the time limit on store
+// "<owner>/<key>", kept for this PC only. The credential calls are local and quick: each operation
+// runs when it is asked for, so a later call never overtakes an earlier one; the time limit on store
 // operations stays the caller's (AuthService's). Before the first operation of the run, the
 // bare-named entries of `earlierKeys` that an earlier version wrote are moved once
 // (CredentialVault::moveBareEntries); a failed move is that operation's failure and is tried again by
@@ -27,6 +26,5 @@ public:
     struct Shared;
 
 private:
-    // Shared with the calls still running, which may outlive the store.
     std::shared_ptr<Shared> m_shared;
 };
