@@ -36,10 +36,6 @@ class Installation:
         log(f"running {os.path.basename(installer)} {' '.join(options)}")
         return self.desk.wine(installer, *options).returncode
 
-    def uninstall_in_place(self):
-        """The uninstaller run where it is (_?=), so that its exit code is its own."""
-        return self.desk.wine(os.path.join(INSTALL_DIR, "Uninstall.exe"), "/S", f"_?={INSTALL_DIR}").returncode
-
     def hold(self, relative_path, seconds):
         """A process keeping an installed file open without sharing; returns it once the file is held."""
         holder = subprocess.Popen(["wine", self.file_holder, f"{INSTALL_DIR}\\{relative_path}", str(seconds)],

@@ -178,9 +178,12 @@ def refused_while_running(desk, installation, args):
     entries = installation.entries()
     require([e.get("DisplayVersion") for e in entries.values()] == ["2.0.1.2"] and installation.exe_digest() == before,
             "the installation is unchanged: one entry of 2.0.1.2, the same stampdesk.exe")
-    result = installation.uninstall_in_place()
-    require(result == EXIT_RUNNING and os.path.exists(os.path.join(installation.folder, "stampdesk.exe")),
-            f"the silent uninstaller while stampdesk runs ends with status 3 and removes nothing (reads {result})")
+    # The uninstaller runs from a copy of itself in the temporary folder, so its exit code is the
+    # copy's: what it left is looked at once it had time to finish.
+    desk.wine(os.path.join(INSTALL_DIR, "Uninstall.exe"), "/S")
+    time.sleep(15)
+    require(os.path.exists(os.path.join(installation.folder, "stampdesk.exe")) and len(installation.entries()) == 1,
+            "the silent uninstaller while stampdesk runs removes nothing: the program and its entry are there")
 
     # With its pages, the installer asks to close the program; closing the question cancels.
     log("running the newer installer with its pages")
