@@ -8,7 +8,7 @@ ScreenServices screenServices(ProviderContainer& container, DialogHost& dialogs)
     return ScreenServices{
         .auth = *container.authProvider(),
         .members = *container.memberServiceProvider(),
-        .windowManager = container.windowManager(),
+        .windowFit = container.windowFit(),
         .clock = container.clock(),
         .dialogs = dialogs,
         .versionQuery = container.versionQuery(),

@@ -2,6 +2,7 @@
 
 #include "app/core/startup/version_gate.h"
 #include "app/core/support_log/diagnostics.h"
+#include "app/core/window/window_fit.h"
 #include "app/core/window/window_preparation.h"
 #include "app/platform/fonts.h"
 #include "app/platform/qt_display_query.h"
@@ -11,6 +12,7 @@
 #include "app/ui/components/app_style_sheet.h"
 #include "app/ui/stampdesk_app.h"
 #include "app/ui/update_required_app.h"
+#include "toolkit/after_next_frame.h"
 #include "toolkit/icons.h"
 #include "toolkit/theme.h"
 
@@ -57,9 +59,11 @@ QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window) {
     return new StampdeskApp(std::make_unique<ProviderContainer>(std::move(overrides)), window);
 }
 
-ProviderOverrides applicationOverrides(const StartupDependencies& dependencies) {
+ProviderOverrides applicationOverrides(const StartupDependencies& dependencies,
+                                       std::shared_ptr<WindowFit> windowFit) {
     ProviderOverrides overrides;
     overrides.windowManager = dependencies.windowManager;
+    overrides.windowFit = std::move(windowFit);
     overrides.httpConfig = dependencies.httpConfig;
     overrides.versionQuery = dependencies.versionQuery;
     return overrides;
@@ -79,8 +83,15 @@ QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencie
 
     WindowManager& windowManager = *dependencies.windowManager;
     windowManager.ensureInitialized();
-    prepareWindow(windowManager, *dependencies.displayQuery);
+    auto windowFit = std::make_shared<WindowFit>(windowManager);
+    prepareWindow(*windowFit, *dependencies.displayQuery);
+    // For the whole run, whichever root the window gets: the window keeps the handler, and with it the
+    // fit and the window manager the fit works through.
+    windowManager.setDisplayChangedHandler(
+        [manager = dependencies.windowManager, windowFit] { windowFit->refit(); });
     showWindow(windowManager);
+    // Some platforms report the frame only once the window is on screen; what it adds is fitted then.
+    afterNextFrame(window, [windowFit] { windowFit->refit(); });
 
     // The gate decides, once, which root the window holds for the rest of the run. It waits for the
     // server, and the window may be closed and destroyed meanwhile: then no root is started. Until
@@ -98,7 +109,7 @@ QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencie
         root = new UpdateRequiredApp(update.currentVersion, update.latestVersion, update.downloadUrl,
                                      dependencies.urlOpener, guardedWindow);
     } else {
-        root = dependencies.applicationRoot(applicationOverrides(dependencies), guardedWindow);
+        root = dependencies.applicationRoot(applicationOverrides(dependencies, windowFit), guardedWindow);
     }
     placeRoot(guardedWindow, root);
 }

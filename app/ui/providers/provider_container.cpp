@@ -5,6 +5,7 @@
 #include "app/core/rules/clock.h"
 #include "app/core/session/auth_notifier.h"
 #include "app/core/tasks/detached.h"
+#include "app/core/window/window_fit.h"
 #include "app/platform/keychain_store.h"
 #include "app/platform/qt_window_manager.h"
 #include "app/platform/version_query.h"
@@ -23,6 +24,8 @@ ProviderContainer::ProviderContainer(ProviderOverrides overrides, QObject* paren
     // screens never have to ask whether there is one.
     m_windowManager =
         m_overrides.windowManager ? m_overrides.windowManager : std::make_shared<QtWindowManager>(nullptr);
+    m_windowFit =
+        m_overrides.windowFit ? m_overrides.windowFit : std::make_shared<WindowFit>(*m_windowManager);
 }
 
 ProviderContainer::~ProviderContainer() {

@@ -16,6 +16,7 @@ class Clock;
 class MemberService;
 class SecureStore;
 class VersionQuery;
+class WindowFit;
 class WindowManager;
 
 // What tests (and the entry) may replace; everything left empty takes the program's own default.
@@ -26,6 +27,9 @@ struct ProviderOverrides {
     std::optional<std::chrono::milliseconds> storeTimeLimit;
     // The program's window; without one the screens drive a window manager that has no window.
     std::shared_ptr<WindowManager> windowManager;
+    // What keeps that window on its display; without one, a fit of its own over `windowManager`.
+    // One given must be over `windowManager`.
+    std::shared_ptr<WindowFit> windowFit;
     std::shared_ptr<VersionQuery> versionQuery;
 };
 
@@ -52,6 +56,7 @@ public:
 
     std::shared_ptr<const Clock> clock() const { return m_clock; }
     WindowManager& windowManager() const { return *m_windowManager; }
+    WindowFit& windowFit() const { return *m_windowFit; }
     VersionQuery& versionQuery();
 
 signals:
@@ -63,6 +68,7 @@ private:
     ProviderOverrides m_overrides;
     std::shared_ptr<const Clock> m_clock;
     std::shared_ptr<WindowManager> m_windowManager;
+    std::shared_ptr<WindowFit> m_windowFit;
     std::shared_ptr<AuthService> m_authService;
     std::unique_ptr<MemberService> m_memberService;
     AuthNotifier* m_authNotifier = nullptr;

@@ -21,7 +21,7 @@ class AuthNotifier;
 class Clock;
 class DialogHost;
 class MemberService;
-class WindowManager;
+class WindowFit;
 
 // The member search screen's fields and handlers: the four digits, the search and its results, the
 // open member with its detail, and the window sizes that go with them. Testable without a window;
@@ -55,8 +55,8 @@ public:
         std::function<bool()> isShown;
     };
 
-    // `members`, `windowManager`, `clock` and `dialogs` must outlive the state.
-    MemberSearchScreenState(AuthNotifier& auth, MemberService& members, WindowManager& windowManager,
+    // `members`, `window`, `clock` and `dialogs` must outlive the state.
+    MemberSearchScreenState(AuthNotifier& auth, MemberService& members, WindowFit& window,
                             std::shared_ptr<const Clock> clock, DialogHost& dialogs,
                             QObject* parent = nullptr);
 

@@ -7,7 +7,7 @@ class Clock;
 class DialogHost;
 class MemberService;
 class VersionQuery;
-class WindowManager;
+class WindowFit;
 
 // What the screens behind the sign-in use, handed down by the root. A screen passes its state object
 // only the parts the state uses, so a state's test builds exactly those; only the root and the router
@@ -15,7 +15,7 @@ class WindowManager;
 struct ScreenServices {
     AuthNotifier& auth;
     MemberService& members;
-    WindowManager& windowManager;
+    WindowFit& windowFit;
     std::shared_ptr<const Clock> clock;
     DialogHost& dialogs;
     VersionQuery& versionQuery;

@@ -1,5 +1,6 @@
 #include "app/core/api/member_service.h"
 #include "app/core/session/auth_notifier.h"
+#include "app/core/window/window_fit.h"
 #include "app/platform/qt_window_manager.h"
 #include "app/ui/components/digit_display.h"
 #include "app/ui/components/member_detail_panel.h"
@@ -102,6 +103,7 @@ struct ScreenFixture {
     SnackBarHost* snackBars = new SnackBarHost(&window);
     WindowDialogHost dialogs{&window, snackBars};
     QtWindowManager windowManager{&window};
+    WindowFit windowFit{windowManager};
     MemberSearchScreen* screen = nullptr;
 
     explicit ScreenFixture(std::optional<QString> initialDigits = std::nullopt,
@@ -126,7 +128,7 @@ struct ScreenFixture {
         return ScreenServices{
             .auth = *auth(),
             .members = *container->memberServiceProvider(),
-            .windowManager = windowManager,
+            .windowFit = windowFit,
             .clock = app.clock,
             .dialogs = dialogs,
             .versionQuery = container->versionQuery(),
@@ -239,7 +241,7 @@ struct ShellFixture {
         [&] { QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated); }();
         home = new HomeScreen(ScreenServices{.auth = *container->authProvider(),
                                              .members = *container->memberServiceProvider(),
-                                             .windowManager = container->windowManager(),
+                                             .windowFit = container->windowFit(),
                                              .clock = app.clock,
                                              .dialogs = dialogs,
                                              .versionQuery = container->versionQuery()},
