@@ -1,12 +1,31 @@
 #include "toolkit/natural_height_frame.h"
 
 #include <QEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 NaturalHeightFrame::NaturalHeightFrame(QWidget* content, QWidget* parent)
-    : QWidget(parent)
+    : QScrollArea(parent)
+    , m_page(new QWidget)
     , m_content(content) {
-    m_content->setParent(this);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The page and the viewport show what lies behind the frame.
+    viewport()->setAutoFillBackground(false);
+    m_page->setAutoFillBackground(false);
+    // Sized here, not by the scroll area: it must never be squeezed to the viewport's height.
+    setWidgetResizable(false);
+    setWidget(m_page);
+    m_content->setParent(m_page);
     m_content->installEventFilter(this);
+    // Whenever the part that does not fit changes, the middle is shown: as much cut at the top as at
+    // the bottom, until someone scrolls.
+    connect(
+        verticalScrollBar(), &QScrollBar::rangeChanged, this,
+        [bar = verticalScrollBar()](int minimum, int maximum) { bar->setValue((minimum + maximum) / 2); });
     place();
 }
 
@@ -14,8 +33,8 @@ int NaturalHeightFrame::contentHeight() const {
     if (!m_content) {
         return 0;
     }
-    return m_content->hasHeightForWidth() ? m_content->heightForWidth(width())
-                                          : m_content->sizeHint().height();
+    const int width = viewport()->width();
+    return m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
 }
 
 QSize NaturalHeightFrame::sizeHint() const {
@@ -26,9 +45,12 @@ QSize NaturalHeightFrame::minimumSizeHint() const {
     return {0, 0};
 }
 
-void NaturalHeightFrame::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    place();
+bool NaturalHeightFrame::viewportEvent(QEvent* event) {
+    // The viewport also changes size when the scroll bar comes or goes.
+    if (event->type() == QEvent::Resize) {
+        place();
+    }
+    return QScrollArea::viewportEvent(event);
 }
 
 bool NaturalHeightFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -36,14 +58,16 @@ bool NaturalHeightFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_content && event->type() == QEvent::LayoutRequest) {
         place();
     }
-    return QWidget::eventFilter(watched, event);
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void NaturalHeightFrame::place() {
     if (!m_content) {
         return;
     }
+    const int width = viewport()->width();
     const int height = contentHeight();
-    // Negative when the frame is lower: as much is cut at the top as at the bottom.
-    m_content->setGeometry(0, (this->height() - height) / 2, width(), height);
+    const int pageHeight = std::max(height, viewport()->height());
+    m_page->resize(width, pageHeight);
+    m_content->setGeometry(0, (pageHeight - height) / 2, width, height);
 }

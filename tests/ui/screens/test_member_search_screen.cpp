@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -601,10 +602,13 @@ private slots:
         QCOMPARE(f.windowManager.bounds().height(), column + frame);
         QTRY_COMPARE(f.find(QStringLiteral("keypadPanel"))->y(), 0);
 
-        // Lower again by hand is not possible; the column is cut only while the window is lower.
+        // Lower again by hand is not possible; while the area is lower, the column is shown from its
+        // middle, cut equally at top and bottom, and scrolls.
         area->resize(area->width(), column - 40);
-        QCOMPARE(f.find(QStringLiteral("keypadPanel"))->y(), -20);
-        QCOMPARE(f.find(QStringLiteral("keypadPanel"))->height(), column);
+        QWidget* panel = f.find(QStringLiteral("keypadPanel"));
+        QCOMPARE(panel->mapTo(area->viewport(), QPoint(0, 0)).y(), -20);
+        QCOMPARE(panel->height(), column);
+        QCOMPARE(area->verticalScrollBar()->maximum(), 40);
     }
 
     // Every control a person uses, as a screen reader finds it: its role, its name, and a default
