@@ -1,5 +1,7 @@
 #include "toolkit/natural_height_frame.h"
 
+#include "toolkit/theme.h"
+
 #include <QEvent>
 #include <QScrollBar>
 
@@ -13,6 +15,7 @@ NaturalHeightFrame::NaturalHeightFrame(QWidget* content, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setStyleSheet(Theme::thinScrollBars());
     // The page and the viewport show what lies behind the frame.
     viewport()->setAutoFillBackground(false);
     m_page->setAutoFillBackground(false);
@@ -21,12 +24,30 @@ NaturalHeightFrame::NaturalHeightFrame(QWidget* content, QWidget* parent)
     setWidget(m_page);
     m_content->setParent(m_page);
     m_content->installEventFilter(this);
-    // Whenever the part that does not fit changes, the middle is shown: as much cut at the top as at
-    // the bottom, until someone scrolls.
-    connect(
-        verticalScrollBar(), &QScrollBar::rangeChanged, this,
-        [bar = verticalScrollBar()](int minimum, int maximum) { bar->setValue((minimum + maximum) / 2); });
+    m_bringIntoView.setSingleShot(true);
+    m_bringIntoView.setInterval(0);
+    connect(&m_bringIntoView, &QTimer::timeout, this, [this] {
+        if (m_keptInView) {
+            ensureWidgetVisible(m_keptInView, 0, 0);
+        }
+    });
+    // Whenever the part that does not fit changes; until then, someone may scroll.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &NaturalHeightFrame::showMiddle);
     place();
+}
+
+void NaturalHeightFrame::setKeptInView(QWidget* widget) {
+    m_keptInView = widget;
+    showMiddle();
+}
+
+void NaturalHeightFrame::showMiddle() {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue((bar->minimum() + bar->maximum()) / 2);
+    if (m_keptInView) {
+        // Once the content has laid its parts out at the new size.
+        m_bringIntoView.start();
+    }
 }
 
 int NaturalHeightFrame::contentHeight() const {

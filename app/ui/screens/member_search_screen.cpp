@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedLayout>
 
 namespace {
@@ -80,6 +81,8 @@ QWidget* MemberSearchScreen::buildSearchView() {
     });
     m_keypadArea = new NaturalHeightFrame(m_keypadPanel, view);
     m_keypadArea->setObjectName(QStringLiteral("keypadArea"));
+    // Where the window cannot grow to the column, "검색" and the keys above it come first.
+    m_keypadArea->setKeptInView(m_keypadPanel->searchButton());
     takeShareOfRow(m_keypadArea);
     row->addWidget(m_keypadArea, keypadStretch);
 

@@ -115,6 +115,10 @@ private slots:
         QCOMPARE(start.frame(), counter);
         auto* area = search->findChild<NaturalHeightFrame*>(QStringLiteral("keypadArea"));
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        // Before anyone scrolls, "검색" shows whole.
+        auto* button = search->findChild<QPushButton*>(QStringLiteral("searchButton"));
+        QTRY_VERIFY(area->viewport()->rect().contains(
+            QRect(button->mapTo(area->viewport(), QPoint(0, 0)), button->size())));
         checkKeysReachable(*search, counter);
 
         const QRect wide = screenNamed(QStringLiteral("wide"))->availableGeometry();
