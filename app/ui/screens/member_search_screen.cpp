@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedLayout>
 
 namespace {
@@ -83,6 +84,7 @@ QWidget* MemberSearchScreen::buildSearchView() {
     m_keypadArea->setObjectName(QStringLiteral("keypadArea"));
     // Where the window cannot grow to the column, "검색" and the keys above it come first.
     m_keypadArea->setKeptInView(m_keypadPanel->searchButton());
+    m_keypadArea->verticalScrollBar()->setAccessibleName(QStringLiteral("키패드 스크롤"));
     takeShareOfRow(m_keypadArea);
     row->addWidget(m_keypadArea, keypadStretch);
 
