@@ -191,8 +191,9 @@ void HomeScreen::showEvent(QShowEvent* event) {
     }
     m_arrived = true;
     // "로그아웃" comes first in the window's tab order, so that is where Qt hands the focus on from the
-    // login screen's field as the shell replaces it, where one press of Space would sign the worker out. The
-    // shell places the focus itself on arrival (in a window that is not active, for when it is).
+    // login screen's field as the shell replaces it, and there one press of Space would sign the worker
+    // out. The shell places the focus itself on arrival (in a window that is not active, for when it
+    // is).
     focusTarget()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -42,9 +42,9 @@ struct ScaledStart {
 
     ScaledStart() {
         server.enqueue(ScriptedReply::json(
-            200,
-            R"({"agentNm":"windows_agent","latestVer":"2.0.1","downloadUrl":"https://downloads.example.com/s.exe",)"
-            R"("resultCd":"0000","resultMsg":"정상 처리되었습니다."})"));
+            200, R"({"agentNm":"windows_agent","latestVer":"2.0.1",)"
+                 R"("downloadUrl":"https://downloads.example.com/stampdesk/stampdesk-setup.exe",)"
+                 R"("resultCd":"0000","resultMsg":"정상 처리되었습니다."})"));
         startup.dependencies.displayQuery = std::make_shared<QtDisplayQuery>();
         startup.store->setValue(QStringLiteral("jwt_token"), AppFixture::validToken());
         startup.store->setValue(QStringLiteral("user_id"), QStringLiteral("staff01"));
