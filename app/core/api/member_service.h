@@ -12,6 +12,7 @@
 #include "app/core/model/stamp_info.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +90,9 @@ private:
     struct Channel {
         std::shared_ptr<HttpClient> client;
         std::shared_ptr<const UnauthorizedCallback> onUnauthorized;
+        // Tokens the server has refused (401): no further call goes out with one of them, so the
+        // session is ended once, whatever else was about to be sent.
+        std::shared_ptr<QSet<QString>> refusedTokens;
     };
 
     template <typename Result>
@@ -108,13 +112,14 @@ private:
 
     // Out of the coroutine above, which stays small: its frame holds only what must cross the wait.
     static QList<QPair<QByteArray, QByteArray>> bearerHeader(const QString& token);
-    static AppException failureOf(const MemberCallRow& row, std::exception_ptr error,
-                                  std::shared_ptr<const UnauthorizedCallback> onUnauthorized, QString token);
+    static AppException failureOf(const MemberCallRow& row, std::exception_ptr error, const Channel& channel,
+                                  QString token);
 
-    Channel channel() const { return {m_client, m_onUnauthorized}; }
+    Channel channel() const { return {m_client, m_onUnauthorized, m_refusedTokens}; }
 
     std::shared_ptr<HttpClient> m_client;
     std::shared_ptr<const UnauthorizedCallback> m_onUnauthorized;
+    std::shared_ptr<QSet<QString>> m_refusedTokens = std::make_shared<QSet<QString>>();
     std::shared_ptr<OrderNumbers> m_orderNumbers;
 };
 
@@ -132,9 +137,12 @@ QCoro::Task<Result> MemberService::send(Channel channel, MemberCall call, nlohma
                                         std::shared_ptr<JsonBodyReader> reader) {
     const MemberCallRow& row = memberCallRow(call);
     const std::shared_ptr<HttpClient> client = channel.client;
-    const std::shared_ptr<const UnauthorizedCallback> onUnauthorized = channel.onUnauthorized;
     std::exception_ptr failure;
     try {
+        if (channel.refusedTokens->contains(token)) {
+            // The session is being ended for this token already; nothing is sent with it.
+            throw AppException(FailureMessages::sessionExpired);
+        }
         const HttpResponse response =
             co_await client->post(row.path, std::move(body), bearerHeader(token), std::move(reader));
         if (row.readsEnvelope) {
@@ -151,5 +159,5 @@ QCoro::Task<Result> MemberService::send(Channel channel, MemberCall call, nlohma
     } catch (...) {
         failure = std::current_exception();
     }
-    throw failureOf(row, failure, onUnauthorized, token);
+    throw failureOf(row, failure, channel, token);
 }

@@ -5,6 +5,7 @@
 class AuthNotifier;
 class Clock;
 class DialogHost;
+class MemberDesk;
 class MemberService;
 class VersionQuery;
 class WindowFit;
@@ -15,6 +16,8 @@ class WindowFit;
 struct ScreenServices {
     AuthNotifier& auth;
     MemberService& members;
+    // What the desk has in flight, kept across screens.
+    MemberDesk& desk;
     WindowFit& windowFit;
     std::shared_ptr<const Clock> clock;
     DialogHost& dialogs;

@@ -129,6 +129,7 @@ struct ScreenFixture {
         return ScreenServices{
             .auth = *auth(),
             .members = *container->memberServiceProvider(),
+            .desk = container->memberDesk(),
             .windowFit = windowFit,
             .clock = app.clock,
             .dialogs = dialogs,
@@ -242,6 +243,7 @@ struct ShellFixture {
         [&] { QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated); }();
         home = new HomeScreen(ScreenServices{.auth = *container->authProvider(),
                                              .members = *container->memberServiceProvider(),
+                                             .desk = container->memberDesk(),
                                              .windowFit = container->windowFit(),
                                              .clock = app.clock,
                                              .dialogs = dialogs,

@@ -1,6 +1,7 @@
 #include "app/core/api/member_service.h"
 #include "app/core/session/auth_notifier.h"
 #include "app/core/tasks/detached.h"
+#include "app/core/tasks/task_outcome.h"
 #include "app/core/window/window_fit.h"
 #include "app/ui/screens/member_search_screen_state.h"
 #include "support/app_fixture.h"
@@ -9,7 +10,6 @@
 #include "support/fake_window_manager.h"
 #include "support/scripted_dialog_host.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QSignalSpy>
@@ -131,8 +131,8 @@ struct StateFixture {
         window.minimum = QSizeF(534, 400);
         window.display = testDisplay(QStringLiteral("desktop"), QRectF(0, 0, 1920, 1080), 40);
         fit = std::make_unique<WindowFit>(windowManager ? *windowManager : window);
-        state = std::make_unique<MemberSearchScreenState>(*auth(), *container->memberServiceProvider(), *fit,
-                                                          app.clock, dialogs);
+        state = std::make_unique<MemberSearchScreenState>(*auth(), *container->memberServiceProvider(),
+                                                          container->memberDesk(), *fit, app.clock, dialogs);
     }
 
     AuthNotifier* auth() const { return container->authProvider(); }
