@@ -1,8 +1,11 @@
-# stampdesk_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>] [TIMEOUT <s>])
+# stampdesk_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>] [TIMEOUT <s>]
+#                    [SCREENS <name>] [ENVIRONMENT <NAME=value...>])
 # One QtTest executable, registered with CTest, run on the offscreen platform with a temporary
-# HOME so that nothing touches the developer's own settings.
+# HOME so that nothing touches the developer's own settings. The platform's screens are those of
+# tests/support/offscreen/<SCREENS>.json: by default one 1920 x 1080 desktop, where the window's own
+# sizes fit (Qt's default offscreen screen, 800 x 800, is narrower than the window).
 function(stampdesk_add_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT;SCREENS" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -12,10 +15,18 @@ function(stampdesk_add_test name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
+    if(NOT T_SCREENS)
+        set(T_SCREENS desktop)
+    endif()
+    set(screens "${PROJECT_SOURCE_DIR}/tests/support/offscreen/${T_SCREENS}.json")
+    set(extra_environment "")
+    if(T_ENVIRONMENT)
+        set(extra_environment ";${T_ENVIRONMENT}")
+    endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;QT_LOGGING_RULES=qt.qpa.*=false;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screens};HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;QT_LOGGING_RULES=qt.qpa.*=false;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1${extra_environment}")
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt: each mirrors a folder of

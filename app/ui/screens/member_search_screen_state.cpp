@@ -27,14 +27,13 @@ void reportAfterLeaving(const std::weak_ptr<DialogHost>& dialogs, const QString&
 } // namespace
 
 MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberService& members, MemberDesk& desk,
-                                                 WindowManager& windowManager,
-                                                 std::shared_ptr<const Clock> clock, DialogHost& dialogs,
-                                                 QObject* parent)
+                                                 WindowFit& window, std::shared_ptr<const Clock> clock,
+                                                 DialogHost& dialogs, QObject* parent)
     : QObject(parent)
     , m_auth(&auth)
     , m_members(members)
     , m_desk(&desk)
-    , m_windowSizing(windowManager)
+    , m_windowSizing(window)
     , m_clock(std::move(clock))
     , m_dialogs(dialogs) {
     connect(m_desk, &MemberDesk::transactionEnded, this, &MemberSearchScreenState::onTransactionEnded);
