@@ -10,7 +10,7 @@
 //     cmake --build build/bench --target bench_member_detail
 //     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_member_detail 40
 
-#include "app/core/model/member_detail_reader.h"
+#include "app/core/model/member_answers.h"
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/support_log/log_file.h"
 #include "app/platform/fonts.h"
@@ -127,12 +127,9 @@ struct Steps {
     std::vector<double> records, models, couponTab, stampTab, total;
 };
 
-// The detail as the member service reads an answer: the rows become records while the bytes are
-// parsed, and no tree of the whole answer is built.
-MemberDetail readDetail(const std::string& bytes) {
-    MemberDetailReader reader;
-    nlohmann::json::sax_parse(bytes, &reader);
-    return reader.finish();
+// The detail as the member service reads an answer: straight from the bytes to the records.
+MemberDetail readDetail(const JsonBytes& bytes) {
+    return readMemberDetail(bytes);
 }
 
 } // namespace
@@ -161,6 +158,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string body = bytes->toStdString();
+    const JsonBytes padded = JsonBytes::copyOf(*bytes);
 
     ScriptedDialogHost dialogs;
     FakeClock clock(QDateTime::currentDateTimeUtc());
@@ -202,7 +200,7 @@ int main(int argc, char** argv) {
         layOutAndPaint();
 
         timer.restart();
-        const MemberDetail detail = readDetail(body);
+        const MemberDetail detail = readDetail(padded);
         steps.records.push_back(millisSince(timer));
         panel.setInputs({member, detail, false, false, std::nullopt, 1});
         steps.models.push_back(millisSince(timer));

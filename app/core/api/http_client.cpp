@@ -35,8 +35,7 @@ struct ReplyRelease {
 };
 
 QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, std::chrono::milliseconds connectTimeout,
-                                     std::chrono::milliseconds receiveTimeout,
-                                     std::shared_ptr<JsonBodyReader> reader) {
+                                     std::chrono::milliseconds receiveTimeout) {
     const ReplyRelease release{rawReply};
     const std::unique_ptr<RequestWatch, LaterDeleter> watch(
         new RequestWatch(rawReply, connectTimeout, receiveTimeout));
@@ -60,7 +59,7 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, std::chrono::milli
         throw HttpFailure(HttpFailureKind::other,
                           QStringLiteral("the HTTP client was destroyed before the answer arrived"));
     }
-    co_return classifyReply(*release.reply, watch->requestSent(), reader.get());
+    co_return classifyReply(*release.reply, watch->requestSent());
 }
 
 QByteArray encodeQuery(const QList<QPair<QString, QString>>& query) {
@@ -126,8 +125,7 @@ QNetworkRequest HttpClient::makeRequest(const QUrl& url) const {
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(QString path, nlohmann::ordered_json body,
-                                           QList<QPair<QByteArray, QByteArray>> headers,
-                                           std::shared_ptr<JsonBodyReader> reader) {
+                                           QList<QPair<QByteArray, QByteArray>> headers) {
     QNetworkRequest request = makeRequest(urlFor(path));
     for (const auto& [name, value] : headers) {
         request.setRawHeader(name, value);
@@ -141,7 +139,7 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, nlohmann::ordered_json 
     QNetworkReply* reply = m_manager->post(request, upload);
     upload->setParent(reply);
     // From here on `this` is not touched: the client may be gone when the answer arrives.
-    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout, std::move(reader));
+    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout);
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QString path, QList<QPair<QString, QString>> query) {
@@ -150,7 +148,7 @@ QCoro::Task<HttpResponse> HttpClient::get(QString path, QList<QPair<QString, QSt
         url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
     }
     QNetworkReply* reply = m_manager->get(makeRequest(url));
-    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout, nullptr);
+    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout);
 }
 
 std::unique_ptr<HttpClient> createHttpClient(HttpClientConfig config) {

@@ -71,7 +71,7 @@ private slots:
         HttpBody body;
         body.kind = kind;
         if (kind == HttpBody::Kind::Json) {
-            body.json = nlohmann::json::parse(content.toStdString());
+            body.json = JsonBytes::copyOf(content);
         } else {
             body.text = QString::fromUtf8(content);
         }

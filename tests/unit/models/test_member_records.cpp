@@ -1,6 +1,6 @@
 #include "app/core/model/bounded_json.h"
+#include "app/core/model/member_answers.h"
 #include "app/core/model/member_detail.h"
-#include "app/core/model/member_detail_reader.h"
 #include "app/core/model/member_info.h"
 #include "app/core/model/parse_error.h"
 #include "support/test_main.h"
@@ -40,11 +40,9 @@ QString describe(const MemberDetail& detail) {
 
 const char* const fault = "FAULT";
 
-// The detail as the member service reads an answer: the rows converted while the bytes are parsed.
+// The detail as the member service reads an answer: straight from its bytes into the records.
 MemberDetail readDetail(const QByteArray& body) {
-    MemberDetailReader reader;
-    nlohmann::json::sax_parse(body.constBegin(), body.constEnd(), &reader);
-    return reader.finish();
+    return readMemberDetail(JsonBytes::copyOf(body));
 }
 
 // The detail from the whole tree, parsed as every answer is.
@@ -106,15 +104,13 @@ private slots:
         QTest::newRow("body an array") << QByteArray(R"([{"cell":"1"}])") << fault;
         QTest::newRow("body a text") << QByteArray(R"("ok")") << fault;
     }
+    // Both ways of reading an answer: the tree, and straight from the bytes.
     void searchAnswer() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        const auto json = nlohmann::json::parse(body.toStdString());
-        if (expected == QLatin1String(fault)) {
-            QVERIFY_THROWS_EXCEPTION(ParseError, memberInfosFromJson(json));
-            return;
-        }
-        QCOMPARE(describe(memberInfosFromJson(json)), expected);
+        QCOMPARE(outcomeOf([&] { return memberInfosFromJson(nlohmann::json::parse(body.toStdString())); }),
+                 expected);
+        QCOMPARE(outcomeOf([&] { return readMemberInfos(JsonBytes::copyOf(body)); }), expected);
     }
 
     void detailAnswer_data() {
@@ -210,7 +206,7 @@ private slots:
         QTest::newRow("a row's memo nested one past the bound")
             << QByteArray(R"({"stampLists":[{"memo":)" + arrays(bound - 2) + "}]}") << fault;
     }
-    // Both ways of reading an answer: the whole tree, and the rows while the bytes are parsed.
+    // Both ways of reading an answer: the whole tree, and straight from the bytes.
     void detailAnswer() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
@@ -218,7 +214,7 @@ private slots:
     }
 
     // A key given twice counts by its last occurrence, as in the parsed tree, also where only the
-    // earlier occurrence was at fault: the reader holds a row's fault until the list cannot come again.
+    // earlier occurrence was at fault: the reader holds a fault until the key cannot come again.
     void repeatedKeyLastOneCounts_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected"); // describe() of the detail, or FAULT
@@ -268,12 +264,6 @@ private slots:
         QVERIFY(input.open(QIODevice::ReadOnly));
         const QByteArray body = input.readAll();
         QCOMPARE(outcomeOf([&] { return readDetail(body); }), outcomeOf([&] { return treeDetail(body); }));
-    }
-
-    // An answer that never reached the reader (one that is not JSON) is no detail.
-    void readerThatReadNothingFaults() {
-        MemberDetailReader reader;
-        QVERIFY_THROWS_EXCEPTION(ParseError, reader.finish());
     }
 };
 

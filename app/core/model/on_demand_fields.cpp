@@ -1,0 +1,258 @@
+#include "app/core/model/on_demand_fields.h"
+
+#include "app/core/model/bounded_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace OnDemandFields {
+
+namespace {
+
+// A JSON text's content between its quotes when it holds no escape: the bytes as they are (their
+// UTF-8 and the absence of control characters were checked before the walk began).
+std::optional<std::string_view> plainContent(std::string_view token) {
+    // The token runs from the opening quote to the next value, white space included.
+    const std::size_t close = token.rfind('"');
+    const std::string_view content = token.substr(1, close - 1);
+    if (std::memchr(content.data(), '\\', content.size()) != nullptr) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+QString utf8(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A number checked as the tree parser reads it: an integer of 64 bits (signed or not), or else a
+// double; one beyond the range of a double is no JSON the tree parser takes.
+double checkedNumber(od::value& value) {
+    return take(value.get_double());
+}
+
+// The value's JSON text form as the tree path writes it: its text parsed and dumped by nlohmann, so
+// a number, a literal or a nested value reads exactly as in a tree (the rare case of a text key
+// given something else). `span` is already known to be valid JSON of bounded depth.
+QString dumped(std::string_view span) {
+    return QString::fromStdString(nlohmann::json::parse(span).dump());
+}
+
+} // namespace
+
+Answer::Answer(const JsonBytes& bytes) {
+    if (bytes.allocated() < bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING)) {
+        throw ParseError("the response body was not read into a padded buffer");
+    }
+    m_document =
+        take(m_parser.iterate(bytes.data(), std::size_t(bytes.size()), std::size_t(bytes.allocated())));
+}
+
+od::json_type Answer::rootType() {
+    return take(m_document.type());
+}
+
+od::object Answer::rootObject() {
+    return take(m_document.get_object());
+}
+
+void Answer::skipRoot() {
+    // A scalar document is read through the document itself, which also refuses what follows it.
+    switch (rootType()) {
+    case od::json_type::object:
+    case od::json_type::array:
+        skip(take(m_document.get_value()), 0, *this);
+        finish();
+        return;
+    case od::json_type::string:
+        take(m_document.get_string());
+        return;
+    case od::json_type::number:
+        take(m_document.get_double());
+        return;
+    case od::json_type::boolean:
+        take(m_document.get_bool());
+        return;
+    case od::json_type::null:
+        if (!take(m_document.is_null())) {
+            refuse(simdjson::N_ATOM_ERROR);
+        }
+        return;
+    }
+}
+
+void Answer::finish() {
+    const char* next = nullptr;
+    // Past the root value the document has nothing left to point at.
+    if (m_document.current_location().get(next) == simdjson::SUCCESS) {
+        refuse(simdjson::TRAILING_CONTENT);
+    }
+}
+
+const char* Answer::position() {
+    return take(m_document.current_location());
+}
+
+void refuse(simdjson::error_code error) {
+    throw ParseError(std::string("the response body is not valid JSON: ") + simdjson::error_message(error));
+}
+
+const char* typeName(od::json_type type) {
+    switch (type) {
+    case od::json_type::array:
+        return "array";
+    case od::json_type::object:
+        return "object";
+    case od::json_type::number:
+        return "number";
+    case od::json_type::string:
+        return "string";
+    case od::json_type::boolean:
+        return "boolean";
+    case od::json_type::null:
+        break;
+    }
+    return "null";
+}
+
+od::json_type typeOf(od::value& value) {
+    return take(value.type());
+}
+
+ParseError wrongType(const char* key, const char* expected, od::json_type type) {
+    return ParseError(std::string("\"") + key + "\" is " + typeName(type) + ", expected " + expected);
+}
+
+std::string_view keyOf(od::field& field) {
+    const char* start = field.key().raw();
+    const char* end = start;
+    while (*end != '"' && *end != '\\') {
+        ++end;
+    }
+    if (*end == '"') {
+        return std::string_view(start, std::size_t(end - start));
+    }
+    return take(field.unescaped_key());
+}
+
+void skip(od::value value, std::size_t enclosing, Answer& answer) {
+    switch (typeOf(value)) {
+    case od::json_type::object:
+        BoundedJson::checkOpening(enclosing);
+        for (auto member : take(value.get_object())) {
+            od::field field = take(std::move(member));
+            keyOf(field);
+            skip(field.value(), enclosing + 1, answer);
+        }
+        return;
+    case od::json_type::array:
+        BoundedJson::checkOpening(enclosing);
+        for (auto element : take(value.get_array())) {
+            skip(take(std::move(element)), enclosing + 1, answer);
+        }
+        return;
+    case od::json_type::string:
+        if (!plainContent(value.raw_json_token())) {
+            take(value.get_string());
+        }
+        return;
+    case od::json_type::number:
+        checkedNumber(value);
+        return;
+    case od::json_type::boolean:
+        take(value.get_bool());
+        return;
+    case od::json_type::null:
+        if (!take(value.is_null())) {
+            refuse(simdjson::N_ATOM_ERROR);
+        }
+        return;
+    }
+}
+
+QString text(od::value value, std::size_t enclosing, Answer& answer) {
+    const od::json_type type = typeOf(value);
+    if (type == od::json_type::string) {
+        if (const auto content = plainContent(value.raw_json_token())) {
+            return utf8(*content);
+        }
+        return utf8(take(value.get_string()));
+    }
+    if (type == od::json_type::null) {
+        skip(value, enclosing, answer);
+        return {};
+    }
+    const char* start = value.raw_json_token().data();
+    skip(value, enclosing, answer);
+    return dumped(std::string_view(start, std::size_t(answer.position() - start)));
+}
+
+QString RepeatedTexts::text(od::value value, std::size_t enclosing, Answer& answer) {
+    if (typeOf(value) == od::json_type::string) {
+        if (const auto content = plainContent(value.raw_json_token())) {
+            for (std::size_t i = 0; i < m_count; ++i) {
+                if (m_entries[i].bytes == *content) {
+                    return m_entries[i].text;
+                }
+            }
+            QString made = utf8(*content);
+            if (m_count < m_entries.size()) {
+                m_entries[m_count++] = Entry{std::string(*content), made};
+            }
+            return made;
+        }
+    }
+    return OnDemandFields::text(value, enclosing, answer);
+}
+
+void integer(Slot<int>& slot, const char* key, od::value value, std::size_t enclosing, Answer& answer) {
+    const od::json_type type = typeOf(value);
+    if (type == od::json_type::null) {
+        skip(value, enclosing, answer);
+        slot.set(0);
+        return;
+    }
+    if (type != od::json_type::number) {
+        slot.fail(wrongType(key, "a number", type));
+        skip(value, enclosing, answer);
+        return;
+    }
+    constexpr auto lowest = std::numeric_limits<int>::min();
+    constexpr auto highest = std::numeric_limits<int>::max();
+    std::int64_t whole = 0;
+    if (take(value.get_number_type()) == od::number_type::signed_integer &&
+        value.get_int64().get(whole) == simdjson::SUCCESS) {
+        if (whole >= lowest && whole <= highest) {
+            slot.set(static_cast<int>(whole));
+            return;
+        }
+    } else {
+        // A fraction, an exponent, or an integer beyond 64 bits, which the tree parser reads as a
+        // double too.
+        const double truncated = std::trunc(checkedNumber(value));
+        if (truncated >= lowest && truncated <= highest) {
+            slot.set(static_cast<int>(truncated));
+            return;
+        }
+    }
+    const std::string_view token = value.raw_json_token();
+    slot.fail(ParseError(std::string("\"") + key + "\" is " + nlohmann::json::parse(token).dump() +
+                         ", outside the range of int"));
+}
+
+void number(Slot<bool>& slot, const char* key, od::value value, std::size_t enclosing, Answer& answer) {
+    const od::json_type type = typeOf(value);
+    if (type == od::json_type::number || type == od::json_type::null) {
+        skip(value, enclosing, answer);
+        slot.set(true);
+        return;
+    }
+    slot.fail(wrongType(key, "a number", type));
+    skip(value, enclosing, answer);
+}
+
+} // namespace OnDemandFields

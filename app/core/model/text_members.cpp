@@ -1,0 +1,58 @@
+#include "app/core/model/text_members.h"
+
+#include "app/core/model/on_demand_fields.h"
+
+using namespace OnDemandFields;
+
+TextMembers::TextMembers(const JsonBytes& bytes, std::initializer_list<const char*> keys,
+                         const NotAnObject& notAnObject) {
+    for (const char* key : keys) {
+        m_members.push_back(Member{key, std::nullopt, std::nullopt});
+    }
+    Answer answer(bytes);
+    const od::json_type rootType = answer.rootType();
+    if (rootType != od::json_type::object) {
+        answer.skipRoot();
+        throw ParseError(notAnObject(typeName(rootType)));
+    }
+    for (auto entry : answer.rootObject()) {
+        od::field field = take(std::move(entry));
+        const std::string_view key = keyOf(field);
+        od::value value = field.value();
+        Member* member = nullptr;
+        for (Member& candidate : m_members) {
+            if (candidate.key == key) {
+                member = &candidate;
+            }
+        }
+        if (member == nullptr) {
+            skip(value, 1, answer);
+            continue;
+        }
+        const od::json_type type = typeOf(value);
+        member->value.reset();
+        member->type.reset();
+        if (type == od::json_type::string) {
+            member->value = OnDemandFields::text(value, 1, answer);
+        } else {
+            if (type != od::json_type::null) {
+                member->type = typeName(type);
+            }
+            skip(value, 1, answer);
+        }
+    }
+    answer.finish();
+}
+
+std::optional<QString> TextMembers::text(const char* key) const {
+    for (const Member& member : m_members) {
+        if (member.key != key) {
+            continue;
+        }
+        if (member.type) {
+            throw ParseError(std::string("\"") + key + "\" is a JSON " + *member.type + ", not a string");
+        }
+        return member.value;
+    }
+    return std::nullopt;
+}
