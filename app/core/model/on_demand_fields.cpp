@@ -25,6 +25,18 @@ std::optional<std::string_view> plainContent(std::string_view token) {
     return content;
 }
 
+// Moves past a JSON text, checking its escapes when it has any. Every value must be moved past
+// explicitly: one the walk leaves behind is skipped by the parser without checking what follows it.
+std::optional<std::string_view> consumeText(od::value& value) {
+    const std::optional<std::string_view> content = plainContent(value.raw_json_token());
+    if (content) {
+        take(value.get_raw_json_string());
+    } else {
+        take(value.get_string());
+    }
+    return content;
+}
+
 QString utf8(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -48,8 +60,12 @@ Answer::Answer(const JsonBytes& bytes) {
     if (bytes.allocated() < bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING)) {
         throw ParseError("the response body was not read into a padded buffer");
     }
-    m_document =
-        take(m_parser.iterate(bytes.data(), std::size_t(bytes.size()), std::size_t(bytes.allocated())));
+    // A NUL byte ends the text for the tree parser, as the end of the bytes does: what follows it is
+    // never read. (One inside a JSON text is a control character, which both refuse.)
+    const void* nul = std::memchr(bytes.data(), '\0', std::size_t(bytes.size()));
+    const std::size_t length =
+        nul ? std::size_t(static_cast<const char*>(nul) - bytes.data()) : std::size_t(bytes.size());
+    m_document = take(m_parser.iterate(bytes.data(), length, std::size_t(bytes.allocated())));
 }
 
 od::json_type Answer::rootType() {
@@ -156,9 +172,7 @@ void skip(od::value value, std::size_t enclosing, Answer& answer) {
         }
         return;
     case od::json_type::string:
-        if (!plainContent(value.raw_json_token())) {
-            take(value.get_string());
-        }
+        consumeText(value);
         return;
     case od::json_type::number:
         checkedNumber(value);
@@ -178,6 +192,7 @@ QString text(od::value value, std::size_t enclosing, Answer& answer) {
     const od::json_type type = typeOf(value);
     if (type == od::json_type::string) {
         if (const auto content = plainContent(value.raw_json_token())) {
+            take(value.get_raw_json_string());
             return utf8(*content);
         }
         return utf8(take(value.get_string()));
@@ -194,6 +209,7 @@ QString text(od::value value, std::size_t enclosing, Answer& answer) {
 QString RepeatedTexts::text(od::value value, std::size_t enclosing, Answer& answer) {
     if (typeOf(value) == od::json_type::string) {
         if (const auto content = plainContent(value.raw_json_token())) {
+            take(value.get_raw_json_string());
             for (std::size_t i = 0; i < m_count; ++i) {
                 if (m_entries[i].bytes == *content) {
                     return m_entries[i].text;
