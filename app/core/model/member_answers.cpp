@@ -1,5 +1,6 @@
 #include "app/core/model/member_answers.h"
 
+#include "app/core/model/bounded_json.h"
 #include "app/core/model/on_demand_fields.h"
 
 #include <array>
@@ -182,9 +183,34 @@ od::object rootObject(Answer& answer, const char* what) {
     return answer.rootObject();
 }
 
+MemberDetail readDetailOnDemand(const JsonBytes& bytes);
+QList<MemberInfo> readMemberInfosOnDemand(const JsonBytes& bytes);
+
+std::string_view viewOf(const JsonBytes& bytes) {
+    return std::string_view(bytes.data(), std::size_t(bytes.size()));
+}
+
 } // namespace
 
 MemberDetail readMemberDetail(const JsonBytes& bytes) {
+    try {
+        return readDetailOnDemand(bytes);
+    } catch (const BeyondOnDemand&) {
+        return MemberDetail::fromJson(BoundedJson::parse(viewOf(bytes)));
+    }
+}
+
+QList<MemberInfo> readMemberInfos(const JsonBytes& bytes) {
+    try {
+        return readMemberInfosOnDemand(bytes);
+    } catch (const BeyondOnDemand&) {
+        return memberInfosFromJson(BoundedJson::parse(viewOf(bytes)));
+    }
+}
+
+namespace {
+
+MemberDetail readDetailOnDemand(const JsonBytes& bytes) {
     Answer answer(bytes);
     Slot<int> stampCount;
     Slot<int> couponCount;
@@ -223,7 +249,7 @@ MemberDetail readMemberDetail(const JsonBytes& bytes) {
     return detail;
 }
 
-QList<MemberInfo> readMemberInfos(const JsonBytes& bytes) {
+QList<MemberInfo> readMemberInfosOnDemand(const JsonBytes& bytes) {
     Answer answer(bytes);
     RowList<MemberInfo> members;
     for (auto member : rootObject(answer, "the search answer")) {
@@ -254,3 +280,5 @@ QList<MemberInfo> readMemberInfos(const JsonBytes& bytes) {
     answer.finish();
     return members.get();
 }
+
+} // namespace

@@ -13,18 +13,6 @@ namespace OnDemandFields {
 
 namespace {
 
-// A JSON text's content between its quotes when it holds no escape: the bytes as they are (their
-// UTF-8 and the absence of control characters were checked before the walk began).
-std::optional<std::string_view> plainContent(std::string_view token) {
-    // The token runs from the opening quote to the next value, white space included.
-    const std::size_t close = token.rfind('"');
-    const std::string_view content = token.substr(1, close - 1);
-    if (std::memchr(content.data(), '\\', content.size()) != nullptr) {
-        return std::nullopt;
-    }
-    return content;
-}
-
 // Moves past a JSON text, checking its escapes when it has any. Every value must be moved past
 // explicitly: one the walk leaves behind is skipped by the parser without checking what follows it.
 std::optional<std::string_view> consumeText(od::value& value) {
@@ -44,7 +32,15 @@ QString utf8(std::string_view bytes) {
 // A number checked as the tree parser reads it: an integer of 64 bits (signed or not), or else a
 // double; one beyond the range of a double is no JSON the tree parser takes.
 double checkedNumber(od::value& value) {
-    return take(value.get_double());
+    double number = 0;
+    if (const simdjson::error_code error = value.get_double().get(number)) {
+        const nlohmann::json tree = nlohmann::json::parse(value.raw_json_token(), nullptr, false);
+        if (tree.is_number()) {
+            throw BeyondOnDemand();
+        }
+        refuse(error);
+    }
+    return number;
 }
 
 // The value's JSON text form as the tree path writes it: its text parsed and dumped by nlohmann, so
@@ -88,7 +84,9 @@ void Answer::skipRoot() {
         take(m_document.get_string());
         return;
     case od::json_type::number:
-        take(m_document.get_double());
+        if (m_document.get_double().error() != simdjson::SUCCESS) {
+            refuse(simdjson::NUMBER_ERROR);
+        }
         return;
     case od::json_type::boolean:
         take(m_document.get_bool());
@@ -135,24 +133,8 @@ const char* typeName(od::json_type type) {
     return "null";
 }
 
-od::json_type typeOf(od::value& value) {
-    return take(value.type());
-}
-
 ParseError wrongType(const char* key, const char* expected, od::json_type type) {
     return ParseError(std::string("\"") + key + "\" is " + typeName(type) + ", expected " + expected);
-}
-
-std::string_view keyOf(od::field& field) {
-    const char* start = field.key().raw();
-    const char* end = start;
-    while (*end != '"' && *end != '\\') {
-        ++end;
-    }
-    if (*end == '"') {
-        return std::string_view(start, std::size_t(end - start));
-    }
-    return take(field.unescaped_key());
 }
 
 void skip(od::value value, std::size_t enclosing, Answer& answer) {
@@ -188,13 +170,9 @@ void skip(od::value value, std::size_t enclosing, Answer& answer) {
     }
 }
 
-QString text(od::value value, std::size_t enclosing, Answer& answer) {
+QString unusualText(od::value& value, std::size_t enclosing, Answer& answer) {
     const od::json_type type = typeOf(value);
     if (type == od::json_type::string) {
-        if (const auto content = plainContent(value.raw_json_token())) {
-            take(value.get_raw_json_string());
-            return utf8(*content);
-        }
         return utf8(take(value.get_string()));
     }
     if (type == od::json_type::null) {
@@ -226,6 +204,13 @@ QString RepeatedTexts::text(od::value value, std::size_t enclosing, Answer& answ
 }
 
 void integer(Slot<int>& slot, const char* key, od::value value, std::size_t enclosing, Answer& answer) {
+    std::int64_t small = 0;
+    // The usual case first: an integer that fits.
+    if (value.get_int64().get(small) == simdjson::SUCCESS && small >= std::numeric_limits<int>::min() &&
+        small <= std::numeric_limits<int>::max()) {
+        slot.set(static_cast<int>(small));
+        return;
+    }
     const od::json_type type = typeOf(value);
     if (type == od::json_type::null) {
         skip(value, enclosing, answer);
@@ -261,6 +246,12 @@ void integer(Slot<int>& slot, const char* key, od::value value, std::size_t encl
 }
 
 void number(Slot<bool>& slot, const char* key, od::value value, std::size_t enclosing, Answer& answer) {
+    std::int64_t whole = 0;
+    // The usual case first: a 64-bit integer.
+    if (value.get_int64().get(whole) == simdjson::SUCCESS) {
+        slot.set(true);
+        return;
+    }
     const od::json_type type = typeOf(value);
     if (type == od::json_type::number || type == od::json_type::null) {
         skip(value, enclosing, answer);

@@ -8,6 +8,7 @@
 #include <simdjson.h>
 
 #include <array>
+#include <cstring>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -50,6 +51,11 @@ private:
     od::document m_document;
 };
 
+// Thrown where simdjson refuses a number that the tree parser takes: an exponent of twenty digits
+// or more (0e99999999999999999999 is 0 to nlohmann). Such an answer is read again as a tree, by
+// the records' own rules; no real answer is written that way.
+struct BeyondOnDemand {};
+
 // An answer that is not JSON: simdjson's reason, in the words the tree path starts with.
 [[noreturn]] void refuse(simdjson::error_code error);
 
@@ -63,15 +69,43 @@ template <typename T> T take(simdjson::simdjson_result<T>&& result) {
 
 // The JSON type's name, as nlohmann's type_name() gives it ("number" for every number).
 const char* typeName(od::json_type type);
-od::json_type typeOf(od::value& value);
+
+// The walk's steps below are inline: they run once per value of a long answer.
+inline od::json_type typeOf(od::value& value) {
+    return take(value.type());
+}
+
+// A JSON text's content between its quotes when it holds no escape: the bytes as they are (their
+// UTF-8 and the absence of control characters were checked before the walk began). `token` runs
+// from the opening quote to the next value, white space included.
+inline std::optional<std::string_view> plainContent(std::string_view token) {
+    const std::size_t close = token.rfind('"');
+    const std::string_view content = token.substr(1, close - 1);
+    if (std::memchr(content.data(), '\\', content.size()) != nullptr) {
+        return std::nullopt;
+    }
+    return content;
+}
 
 // Reads a value no record keeps: every part checked, nothing kept. `enclosing` is how many arrays
 // and objects are open around it.
 void skip(od::value value, std::size_t enclosing, Answer& answer);
 
+// What text() does for anything but a text without escapes.
+QString unusualText(od::value& value, std::size_t enclosing, Answer& answer);
+
 // A JSON text unchanged; another value by its JSON text form, as nlohmann's dump() writes it; null
 // gives empty text. Never a fault of its own.
-QString text(od::value value, std::size_t enclosing, Answer& answer);
+inline QString text(od::value value, std::size_t enclosing, Answer& answer) {
+    const std::string_view token = value.raw_json_token();
+    if (!token.empty() && token.front() == '"') {
+        if (const auto content = plainContent(token)) {
+            take(value.get_raw_json_string());
+            return QString::fromUtf8(content->data(), qsizetype(content->size()));
+        }
+    }
+    return unusualText(value, enclosing, answer);
+}
 
 // text() for a key whose texts repeat from row to row (flags, states, names): each distinct text is
 // made once and shared by the rows that hold it, instead of one allocation per row.
@@ -124,6 +158,16 @@ void number(Slot<bool>& slot, const char* key, od::value value, std::size_t encl
 ParseError wrongType(const char* key, const char* expected, od::json_type type);
 
 // The key of an object member, unescaped when it holds escapes (only then is a copy made).
-std::string_view keyOf(od::field& field);
+inline std::string_view keyOf(od::field& field) {
+    const char* start = field.key().raw();
+    const char* end = start;
+    while (*end != '"' && *end != '\\') {
+        ++end;
+    }
+    if (*end == '"') {
+        return std::string_view(start, std::size_t(end - start));
+    }
+    return take(field.unescaped_key());
+}
 
 } // namespace OnDemandFields

@@ -1,5 +1,6 @@
 #include "app/core/model/text_members.h"
 
+#include "app/core/model/bounded_json.h"
 #include "app/core/model/on_demand_fields.h"
 
 using namespace OnDemandFields;
@@ -9,6 +10,32 @@ TextMembers::TextMembers(const JsonBytes& bytes, std::initializer_list<const cha
     for (const char* key : keys) {
         m_members.push_back(Member{key, std::nullopt, std::nullopt});
     }
+    try {
+        readOnDemand(bytes, notAnObject);
+    } catch (const BeyondOnDemand&) {
+        readTree(bytes, notAnObject);
+    }
+}
+
+void TextMembers::readTree(const JsonBytes& bytes, const NotAnObject& notAnObject) {
+    const nlohmann::json tree =
+        BoundedJson::parse(std::string_view(bytes.data(), std::size_t(bytes.size())));
+    if (!tree.is_object()) {
+        throw ParseError(notAnObject(tree.type_name()));
+    }
+    for (Member& member : m_members) {
+        const auto found = tree.find(member.key);
+        if (found == tree.end() || found->is_null()) {
+            member.value.reset();
+        } else if (found->is_string()) {
+            member.value = QString::fromStdString(found->get<std::string>());
+        } else {
+            member.type = found->type_name();
+        }
+    }
+}
+
+void TextMembers::readOnDemand(const JsonBytes& bytes, const NotAnObject& notAnObject) {
     Answer answer(bytes);
     const od::json_type rootType = answer.rootType();
     if (rootType != od::json_type::object) {

@@ -30,6 +30,10 @@ public:
     std::optional<QString> text(const char* key) const;
 
 private:
+    void readOnDemand(const JsonBytes& bytes, const NotAnObject& notAnObject);
+    // The same rules over a tree, for the rare answer beyond the on-demand parser.
+    void readTree(const JsonBytes& bytes, const NotAnObject& notAnObject);
+
     struct Member {
         std::string key;
         std::optional<QString> value;
