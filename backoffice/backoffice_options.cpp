@@ -129,7 +129,8 @@ ParsedOptions parseBackofficeOptions(const QStringList& arguments, const QProces
     options.port = static_cast<quint16>(*portNumber);
     options.dataDir = parser.value(data);
     options.seed = parser.value(seed);
-    if (!options.seed.isEmpty() && options.seed != QLatin1String("demo") && options.seed != QLatin1String("huge"))
+    if (!options.seed.isEmpty() && options.seed != QLatin1String("demo") &&
+        options.seed != QLatin1String("huge"))
         return failure(QStringLiteral("--seed knows only \"demo\" and \"huge\""));
     options.latestVersion = parser.value(latest);
     options.downloadUrl = parser.value(download);

@@ -279,15 +279,17 @@ int main(int argc, char** argv) {
     row("coupon tab (shown) laid out+painted", steps.couponTab);
     row("bytes -> shown tab painted", steps.total);
     row("stamp tab on its first showing", steps.stampTab);
-    std::printf("bytes to the shown tab painted: %.2fx the bare nlohmann parse by medians (goal: at most %s)\n",
-                median(steps.total) / median(bare), huge ? "0.25x" : "1.0x");
+    std::printf(
+        "bytes to the shown tab painted: %.2fx the bare nlohmann parse by medians (goal: at most %s)\n",
+        median(steps.total) / median(bare), huge ? "0.25x" : "1.0x");
     std::printf("bytes to records: %.2fx simdjson's DOM parse by medians (goal: at most 3x)\n",
                 median(steps.records) / median(dom));
     std::printf("longest UI-thread step beyond the parse: %.2f ms over all iterations, the first included\n",
                 longestStep);
     std::printf("table paints: coupon tab %d, stamp tab %d, of them before its tab was shown %d\n",
                 couponPaints.paints, stampPaints.paints, stampPaintsBeforeSwitch);
-    std::printf("first (cold) opening, fonts and glyph caches still empty: %.2f ms from bytes to the shown tab\n",
-                steps.total.front());
+    std::printf(
+        "first (cold) opening, fonts and glyph caches still empty: %.2f ms from bytes to the shown tab\n",
+        steps.total.front());
     return 0;
 }

@@ -8,8 +8,8 @@
 #include <simdjson.h>
 
 #include <array>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>

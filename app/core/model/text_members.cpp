@@ -18,8 +18,7 @@ TextMembers::TextMembers(const JsonBytes& bytes, std::initializer_list<const cha
 }
 
 void TextMembers::readTree(const JsonBytes& bytes, const NotAnObject& notAnObject) {
-    const nlohmann::json tree =
-        BoundedJson::parse(std::string_view(bytes.data(), std::size_t(bytes.size())));
+    const nlohmann::json tree = BoundedJson::parse(std::string_view(bytes.data(), std::size_t(bytes.size())));
     if (!tree.is_object()) {
         throw ParseError(notAnObject(tree.type_name()));
     }
