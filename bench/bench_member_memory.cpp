@@ -132,7 +132,7 @@ std::optional<Measured> measure(const QString& program, const QStringList& argum
         std::fprintf(stderr, "%s printed: %s\n", qPrintable(arguments.join(u' ')), qPrintable(output));
         return std::nullopt;
     }
-    Measured measured{match.captured(1).toLong(), match.captured(2), {}, {}};
+    Measured measured{match.captured(1).toLong(), match.captured(2), {}, {}, {}};
     const auto rows = QRegularExpression(QStringLiteral("rows (\\d+) stamps (\\d+) coupons")).match(output);
     if (rows.hasMatch()) {
         measured.rows = QStringLiteral("%1 stamps, %2 coupons").arg(rows.captured(1), rows.captured(2));
@@ -170,7 +170,7 @@ void printBreakdown(const QMap<QString, long>& bare, const QMap<QString, long>& 
     const auto l = groupTotals(login);
     const auto m = groupTotals(member);
     std::printf("resident by mapping, MiB          bare  login  member   (member - bare)\n");
-    for (const QString group :
+    for (const QString& group :
          {QStringLiteral("lib"), QStringLiteral("font"), QStringLiteral("heap"), QStringLiteral("other")}) {
         std::printf("  %-28s %6.1f %6.1f %6.1f   %+6.1f\n", qPrintable(group), b.value(group), l.value(group),
                     m.value(group), m.value(group) - b.value(group));

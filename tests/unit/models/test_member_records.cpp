@@ -196,6 +196,32 @@ private slots:
         QTest::newRow("a row that is an array holding an object")
             << QByteArray(R"({"stampLists":[[{"stP_CONF_NO":"A"}]]})") << fault;
 
+        // What the reader straight from the bytes must still judge as the tree parser does, also
+        // in the parts of an answer no record keeps.
+        QTest::newRow("escapes in keys and kept texts")
+            << QByteArray("{\"st\\u0061mpLists\":[{\"stP_CONF_NO\":\"A\\\"1\\u00e9\",\"memo\":\"a\\\\b\"}]}")
+            << "0/0 [A\"1é||0||a\\b|] []";
+        QTest::newRow("an unknown escape in a text no record keeps")
+            << QByteArray("{\"stampLists\":[{\"mbR_SN\":\"\\q\",\"stP_CONF_NO\":\"A\"}]}") << fault;
+        QTest::newRow("a stray colon after a value no record keeps")
+            << QByteArray(R"({"stampCount":1,"x":"a":"b"}})") << fault;
+        QTest::newRow("a trailing comma in a row") << QByteArray(R"({"stampLists":[{"idx":1,}]})") << fault;
+        QTest::newRow("something after the answer") << QByteArray(R"({"stampCount":1} x)") << fault;
+        QTest::newRow("a second answer after the first") << QByteArray(R"({"stampCount":1}{})") << fault;
+        QTest::newRow("a NUL byte ends the answer, whatever follows")
+            << QByteArray(R"({"stampCount":4})") + QByteArray(1, '\0') + QByteArray("\"unclosed")
+            << "4/0 [] []";
+        QTest::newRow("a number beyond a double") << QByteArray(R"({"moD_ID":1e400})") << fault;
+        // The tree parser reads an exponent of any length; such an answer is read as a tree.
+        QTest::newRow("zero with an exponent of twenty digits")
+            << QByteArray(R"({"stampCount":0e12345678901234567890,"stampLists":[{"stP_CONF_NO":"A"}]})")
+            << "0/0 [A||0|||] []";
+        QTest::newRow("an integer beyond 64 bits under a text key")
+            << QByteArray(R"({"stampLists":[{"stP_CONF_NO":18446744073709551616}]})")
+            << "0/0 [1.8446744073709552e+19||0|||] []";
+        QTest::newRow("-0 and a fraction under text keys")
+            << QByteArray(R"({"stampLists":[{"stP_CONF_NO":-0,"memo":1.50}]})") << "0/0 [0||0||1.5|] []";
+
         // The deepest real answer has three levels; far deeper ones are refused before anything
         // walks them.
         const int bound = int(BoundedJson::maxDepth);
