@@ -13,18 +13,6 @@ namespace OnDemandFields {
 
 namespace {
 
-// Moves past a JSON text, checking its escapes when it has any. Every value must be moved past
-// explicitly: one the walk leaves behind is skipped by the parser without checking what follows it.
-std::optional<std::string_view> consumeText(od::value& value) {
-    const std::optional<std::string_view> content = plainContent(value.raw_json_token());
-    if (content) {
-        take(value.get_raw_json_string());
-    } else {
-        take(value.get_string());
-    }
-    return content;
-}
-
 QString utf8(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -153,9 +141,13 @@ void skip(od::value value, std::size_t enclosing, Answer& answer) {
             skip(take(std::move(element)), enclosing + 1, answer);
         }
         return;
-    case od::json_type::string:
-        consumeText(value);
+    case od::json_type::string: {
+        // Every value is moved past explicitly: one the walk leaves behind is skipped by the parser
+        // without checking what follows it.
+        std::string_view content;
+        readText(value, content);
         return;
+    }
     case od::json_type::number:
         checkedNumber(value);
         return;
@@ -170,12 +162,8 @@ void skip(od::value value, std::size_t enclosing, Answer& answer) {
     }
 }
 
-QString unusualText(od::value& value, std::size_t enclosing, Answer& answer) {
-    const od::json_type type = typeOf(value);
-    if (type == od::json_type::string) {
-        return utf8(take(value.get_string()));
-    }
-    if (type == od::json_type::null) {
+QString nonText(od::value& value, std::size_t enclosing, Answer& answer) {
+    if (typeOf(value) == od::json_type::null) {
         skip(value, enclosing, answer);
         return {};
     }
@@ -185,22 +173,20 @@ QString unusualText(od::value& value, std::size_t enclosing, Answer& answer) {
 }
 
 QString RepeatedTexts::text(od::value value, std::size_t enclosing, Answer& answer) {
-    if (typeOf(value) == od::json_type::string) {
-        if (const auto content = plainContent(value.raw_json_token())) {
-            take(value.get_raw_json_string());
-            for (std::size_t i = 0; i < m_count; ++i) {
-                if (m_entries[i].bytes == *content) {
-                    return m_entries[i].text;
-                }
-            }
-            QString made = utf8(*content);
-            if (m_count < m_entries.size()) {
-                m_entries[m_count++] = Entry{std::string(*content), made};
-            }
-            return made;
+    std::string_view content;
+    if (!readText(value, content)) {
+        return nonText(value, enclosing, answer);
+    }
+    for (std::size_t i = 0; i < m_count; ++i) {
+        if (m_entries[i].bytes == content) {
+            return m_entries[i].text;
         }
     }
-    return OnDemandFields::text(value, enclosing, answer);
+    QString made = utf8(content);
+    if (m_count < m_entries.size()) {
+        m_entries[m_count++] = Entry{std::string(content), made};
+    }
+    return made;
 }
 
 void integer(Slot<int>& slot, const char* key, od::value value, std::size_t enclosing, Answer& answer) {

@@ -75,36 +75,51 @@ inline od::json_type typeOf(od::value& value) {
     return take(value.type());
 }
 
-// A JSON text's content between its quotes when it holds no escape: the bytes as they are (their
-// UTF-8 and the absence of control characters were checked before the walk began). `token` runs
-// from the opening quote to the next value, white space included.
-inline std::optional<std::string_view> plainContent(std::string_view token) {
-    const std::size_t close = token.rfind('"');
-    const std::string_view content = token.substr(1, close - 1);
-    if (std::memchr(content.data(), '\\', content.size()) != nullptr) {
+// The bytes of a JSON text from `start` (just past its opening quote) to its closing quote, when it
+// holds no escape; nothing when it does. Its UTF-8 and the absence of control characters were
+// checked before the walk began, and a text always closes, so the scan ends.
+inline std::optional<std::string_view> plainContent(const char* start) {
+    const char* end = start;
+    while (*end != '"' && *end != '\\') {
+        ++end;
+    }
+    if (*end == '\\') {
         return std::nullopt;
     }
-    return content;
+    return std::string_view(start, std::size_t(end - start));
+}
+
+// Moves past `value` when it is a JSON text (false when it is not, and it stays where it is), and
+// gives its content: as it lies in the bytes when it has no escape, else unescaped (and so checked)
+// by the parser. The text may be read again once moved past.
+inline bool readText(od::value& value, std::string_view& content) {
+    od::raw_json_string raw;
+    if (value.get_raw_json_string().get(raw) != simdjson::SUCCESS) {
+        return false;
+    }
+    if (const std::optional<std::string_view> plain = plainContent(raw.raw())) {
+        content = *plain;
+    } else {
+        content = take(value.get_string());
+    }
+    return true;
 }
 
 // Reads a value no record keeps: every part checked, nothing kept. `enclosing` is how many arrays
 // and objects are open around it.
 void skip(od::value value, std::size_t enclosing, Answer& answer);
 
-// What text() does for anything but a text without escapes.
-QString unusualText(od::value& value, std::size_t enclosing, Answer& answer);
+// What text() does for anything but a JSON text.
+QString nonText(od::value& value, std::size_t enclosing, Answer& answer);
 
 // A JSON text unchanged; another value by its JSON text form, as nlohmann's dump() writes it; null
 // gives empty text. Never a fault of its own.
 inline QString text(od::value value, std::size_t enclosing, Answer& answer) {
-    const std::string_view token = value.raw_json_token();
-    if (!token.empty() && token.front() == '"') {
-        if (const auto content = plainContent(token)) {
-            take(value.get_raw_json_string());
-            return QString::fromUtf8(content->data(), qsizetype(content->size()));
-        }
+    std::string_view content;
+    if (readText(value, content)) {
+        return QString::fromUtf8(content.data(), qsizetype(content.size()));
     }
-    return unusualText(value, enclosing, answer);
+    return nonText(value, enclosing, answer);
 }
 
 // text() for a key whose texts repeat from row to row (flags, states, names): each distinct text is
@@ -159,13 +174,8 @@ ParseError wrongType(const char* key, const char* expected, od::json_type type);
 
 // The key of an object member, unescaped when it holds escapes (only then is a copy made).
 inline std::string_view keyOf(od::field& field) {
-    const char* start = field.key().raw();
-    const char* end = start;
-    while (*end != '"' && *end != '\\') {
-        ++end;
-    }
-    if (*end == '"') {
-        return std::string_view(start, std::size_t(end - start));
+    if (const std::optional<std::string_view> plain = plainContent(field.key().raw())) {
+        return *plain;
     }
     return take(field.unescaped_key());
 }
