@@ -16,7 +16,7 @@
 #include "app/core/model/member_answers.h"
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/support_log/log_file.h"
-#include "app/platform/fonts.h"
+#include "app/ui/fonts.h"
 #include "app/ui/components/app_style_sheet.h"
 #include "app/ui/components/member_detail_panel.h"
 #include "support/backoffice_process.h"

@@ -6,6 +6,7 @@
 
 #include "app/core/tasks/detached.h"
 #include "app/ui/main.h"
+#include "host/platform_dependencies.h"
 
 #include <QApplication>
 #include <QUrl>

@@ -3,6 +3,7 @@
 #include "app/core/support_log/log_file.h"
 #include "app/core/tasks/detached.h"
 #include "host/host_window.h"
+#include "host/platform_dependencies.h"
 
 #include <QApplication>
 #include <QTimer>

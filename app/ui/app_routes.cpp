@@ -8,6 +8,7 @@ ScreenServices screenServices(ProviderContainer& container, DialogHost& dialogs)
     return ScreenServices{
         .auth = *container.authProvider(),
         .members = *container.memberServiceProvider(),
+        .desk = container.memberDesk(),
         .windowManager = container.windowManager(),
         .clock = container.clock(),
         .dialogs = dialogs,

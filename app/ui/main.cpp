@@ -1,14 +1,12 @@
 #include "app/ui/main.h"
 
+#include "app/core/ports/url_opener.h"
+#include "app/core/ports/version_query.h"
 #include "app/core/startup/version_gate.h"
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/window/window_preparation.h"
-#include "app/platform/fonts.h"
-#include "app/platform/qt_display_query.h"
-#include "app/platform/qt_window_manager.h"
-#include "app/platform/url_opener.h"
-#include "app/platform/version_query.h"
 #include "app/ui/components/app_style_sheet.h"
+#include "app/ui/fonts.h"
 #include "app/ui/stampdesk_app.h"
 #include "app/ui/update_required_app.h"
 #include "toolkit/icons.h"
@@ -31,7 +29,7 @@ void placeRoot(QWidget* window, QWidget* root) {
 // What support asks first: which build, on which system, against which server.
 QString startupLine(const StartupDependencies& dependencies) {
     return QStringLiteral("stampdesk %1 started on %2 (%3 %4), Qt %5, back office %6")
-        .arg(VersionQuery::productVersion().value_or(QStringLiteral("(unknown version)")),
+        .arg(dependencies.versionQuery->productVersion().value_or(QStringLiteral("(unknown version)")),
              QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion(),
              QString::fromLatin1(qVersion()), dependencies.httpConfig.baseUrl.toString());
 }
@@ -43,16 +41,6 @@ void initStampdeskResources() {
     Q_INIT_RESOURCE(assets);
 }
 
-StartupDependencies platformStartupDependencies(QWidget* window) {
-    StartupDependencies dependencies;
-    dependencies.windowManager = std::make_shared<QtWindowManager>(window);
-    dependencies.displayQuery = std::make_shared<QtDisplayQuery>();
-    dependencies.versionQuery = std::make_shared<VersionQuery>();
-    dependencies.urlOpener = std::make_shared<DesktopUrlOpener>();
-    dependencies.applicationRoot = &makeApplicationRoot;
-    return dependencies;
-}
-
 QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window) {
     return new StampdeskApp(std::make_unique<ProviderContainer>(std::move(overrides)), window);
 }
@@ -60,17 +48,18 @@ QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window) {
 ProviderOverrides applicationOverrides(const StartupDependencies& dependencies) {
     ProviderOverrides overrides;
     overrides.windowManager = dependencies.windowManager;
+    overrides.store = dependencies.store;
     overrides.httpConfig = dependencies.httpConfig;
     overrides.versionQuery = dependencies.versionQuery;
     return overrides;
 }
 
 QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencies) {
-    logToFile(startupLine(dependencies));
     // One version query for the whole run: the gate's installed version is the one the dashboard shows.
     if (!dependencies.versionQuery) {
         dependencies.versionQuery = std::make_shared<VersionQuery>();
     }
+    logToFile(startupLine(dependencies));
     registerFonts(appFontsDir());
     Icons::registerFont(appFontsDir());
     const Theme theme = Theme::light();

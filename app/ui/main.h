@@ -10,6 +10,7 @@
 
 class DisplayQuery;
 class QWidget;
+class SecureStore;
 class UrlOpener;
 class VersionQuery;
 class WindowManager;
@@ -18,12 +19,14 @@ class WindowManager;
 // `overrides`, which lives as long as the root.
 using RootFactory = std::function<QWidget*(ProviderOverrides overrides, QWidget* window)>;
 
-// What the entry works with besides the window. platformStartupDependencies() gives the program's
-// own; a test replaces any part (a scripted server's address, a fixed version, a memory store through
-// the root factory).
+// What the entry works with besides the window. The host gives the platform's own
+// (platformStartupDependencies, host/platform_dependencies.h); a test replaces any part (a scripted
+// server's address, a fixed version, a memory store through the root factory).
 struct StartupDependencies {
     std::shared_ptr<WindowManager> windowManager;
     std::shared_ptr<DisplayQuery> displayQuery;
+    // The protected store of the session's token and user id.
+    std::shared_ptr<SecureStore> store;
     // Of every HTTP client the program makes: the sign-in, the member calls, the version check.
     HttpClientConfig httpConfig = HttpClientConfig::defaults();
     // Read by the version gate and the dashboard alike; null: the program's own.
@@ -33,15 +36,12 @@ struct StartupDependencies {
     RootFactory applicationRoot;
 };
 
-// The platform's window manager over `window`, its displays, the compiled-in server address, the
-// executable's own version, the desktop's URL opener and makeApplicationRoot.
-StartupDependencies platformStartupDependencies(QWidget* window);
-
 // The application root as the program runs it.
 QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window);
 
-// The overrides the entry gives the application root: the window manager, the HTTP configuration
-// and the version query of `dependencies`, so that every part of the program uses the same ones.
+// The overrides the entry gives the application root: the window manager, the store, the HTTP
+// configuration and the version query of `dependencies`, so that every part of the program uses the
+// same ones.
 ProviderOverrides applicationOverrides(const StartupDependencies& dependencies);
 
 // The application entry. Takes over the host's top-level window: brings it into its start-up

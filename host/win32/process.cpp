@@ -3,7 +3,7 @@
 #include "host/win32/command_line.h"
 #include "host/win32/console.h"
 #include "host/win32/to_utf8.h"
-#include "host/win32/version_block.h"
+#include "app/platform/win32/version_block.h"
 
 #include <windows.h>
 

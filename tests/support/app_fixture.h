@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/version_query.h"
+#include "app/core/ports/version_query.h"
 #include "app/ui/providers/provider_container.h"
 #include "support/fake_clock.h"
 #include "support/memory_store.h"

@@ -58,13 +58,16 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-QByteArray head(const ScriptedReply& reply, qsizetype contentLength) {
+// Without a length, the body runs until the connection closes.
+QByteArray head(const ScriptedReply& reply, std::optional<qint64> contentLength) {
     QByteArray text =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty()) {
         text += "Content-Type: " + reply.contentType + "\r\n";
     }
-    text += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
+    if (contentLength) {
+        text += "Content-Length: " + QByteArray::number(*contentLength) + "\r\n";
+    }
     for (const auto& [name, value] : reply.headers) {
         text += name + ": " + value + "\r\n";
     }
@@ -133,6 +136,14 @@ ScriptedReply ScriptedReply::headersThenClose(int status, QByteArray contentType
 ScriptedReply ScriptedReply::close() {
     ScriptedReply reply;
     reply.mode = Mode::close;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::stream(int status, QByteArray contentType, qint64 bytes, bool declareLength) {
+    ScriptedReply reply = typed(status, std::move(contentType), {});
+    reply.mode = Mode::stream;
+    reply.streamBytes = bytes;
+    reply.declareLength = declareLength;
     return reply;
 }
 
@@ -448,6 +459,28 @@ void ScriptedServer::respond(QTcpSocket* socket, const ScriptedReply& reply) {
                     }
                 });
         timer->start(reply.interval);
+        return;
+    }
+    case ScriptedReply::Mode::stream: {
+        socket->write(
+            head(reply, reply.declareLength ? std::optional<qint64>(reply.streamBytes) : std::nullopt));
+        // A JSON array of zeros, written whenever the socket has drained, so at most a few pieces are
+        // ever in memory.
+        const qint64 total = reply.streamBytes;
+        const QByteArray piece(256 * 1024, '0');
+        auto writeMore = [this, socket, piece, total, sent = qint64(0)]() mutable {
+            while (socket->bytesToWrite() < 2 * piece.size() && sent < total) {
+                const qint64 count = std::min<qint64>(piece.size(), total - sent);
+                socket->write(piece.constData(), count);
+                sent += count;
+                m_streamedBytes += count;
+            }
+            if (sent >= total) {
+                socket->disconnectFromHost();
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, writeMore);
+        writeMore();
         return;
     }
     case ScriptedReply::Mode::stall:

@@ -30,6 +30,8 @@ struct ScriptedReply {
         trickle,          // status and headers, then the body in `pieces` parts, one every `interval`
         headersThenClose, // status and headers announcing more body than is sent, the first part, then
                           // the connection is closed
+        stream,           // status and headers, then `streamBytes` of filler made as the client reads,
+                          // never held whole; with no Content-Length unless `declareLength`
     };
 
     Mode mode = Mode::answer;
@@ -39,6 +41,8 @@ struct ScriptedReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int pieces = 1;
     std::chrono::milliseconds interval{0};
+    qint64 streamBytes = 0;
+    bool declareLength = true;
     // Kept back, the request received and unanswered, until ScriptedServer::releaseHeld().
     bool held = false;
 
@@ -51,6 +55,8 @@ struct ScriptedReply {
     static ScriptedReply close();
     static ScriptedReply trickle(int status, QByteArray contentType, QByteArray body, int pieces,
                                  std::chrono::milliseconds interval);
+    // An answer of any size, however large, made piece by piece while the client takes it.
+    static ScriptedReply stream(int status, QByteArray contentType, qint64 bytes, bool declareLength);
 
     ScriptedReply withHeader(QByteArray name, QByteArray value) &&;
     // The same reply, sent only when the test releases it: an answer that arrives as late as needed.
@@ -101,6 +107,8 @@ public:
     qsizetype pendingReplies() const { return m_replies.size(); }
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
+    // Bytes of body the stream replies have handed to their sockets so far.
+    qint64 streamedBytes() const { return m_streamedBytes; }
     QByteArray lastBody() const;
 
     // Sends every held reply whose request has arrived, in arrival order.
@@ -146,4 +154,5 @@ private:
     QList<ScriptedReply> m_replies;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, Connection> m_connections;
+    qint64 m_streamedBytes = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/core/ports/version_query.h"
 #include "app/platform/qt_window_manager.h"
-#include "app/platform/version_query.h"
 #include "app/ui/main.h"
 #include "support/fake_clock.h"
 #include "support/fake_display_query.h"

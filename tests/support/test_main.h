@@ -1,14 +1,26 @@
 #pragma once
 
-#include <QApplication>
 #include <QStandardPaths>
 #include <QTest>
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
+
+// The application object of a suite: a widget application where the suite links Qt Widgets, else a
+// core one, so that a suite of the core library runs without any GUI.
+#ifdef QT_WIDGETS_LIB
+using StampdeskTestApplication = QApplication;
+#else
+using StampdeskTestApplication = QCoreApplication;
+#endif
 
 // QTEST_MAIN with QStandardPaths in test mode, so no suite touches the user's own folders.
 #define STAMPDESK_TEST_MAIN(TestClass)                                                                       \
     int main(int argc, char** argv) {                                                                        \
         QStandardPaths::setTestModeEnabled(true);                                                            \
-        QApplication app(argc, argv);                                                                        \
+        StampdeskTestApplication app(argc, argv);                                                            \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         TestClass tc;                                                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
@@ -20,7 +32,7 @@
     void initStampdeskResources();                                                                           \
     int main(int argc, char** argv) {                                                                        \
         QStandardPaths::setTestModeEnabled(true);                                                            \
-        QApplication app(argc, argv);                                                                        \
+        StampdeskTestApplication app(argc, argv);                                                            \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         initStampdeskResources();                                                                            \
         TestClass tc;                                                                                        \

@@ -1,7 +1,7 @@
 #include "host/win32/process.h"
 
 #include "host/win32/to_utf8.h"
-#include "host/win32/version_block.h"
+#include "app/platform/win32/version_block.h"
 
 #include "check.h"
 

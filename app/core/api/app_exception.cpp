@@ -4,6 +4,12 @@ AppException::AppException(QString message)
     : m_message(std::move(message))
     , m_what(toString().toStdString()) {}
 
+AppException AppException::withUnknownOutcome(QString message) {
+    AppException error(std::move(message));
+    error.m_outcomeUnknown = true;
+    return error;
+}
+
 QString AppException::toString() const {
     return QStringLiteral("Exception: ") + m_message;
 }

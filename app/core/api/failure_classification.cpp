@@ -14,7 +14,8 @@ namespace {
 HttpResponse answerOf(QNetworkReply& reply) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        throw HttpFailure(HttpFailureKind::other, QStringLiteral("the answer carries no HTTP status"));
+        throw HttpFailure(HttpFailureKind::other, QStringLiteral("the answer carries no HTTP status"),
+                          std::nullopt, HttpFailure::Sent::yes);
     }
     const int statusCode = status.toInt();
     const bool accepted = statusCode >= 200 && statusCode <= 299;
@@ -27,9 +28,13 @@ HttpResponse answerOf(QNetworkReply& reply) {
     return response;
 }
 
+HttpFailure::Sent sentOf(bool requestSent) {
+    return requestSent ? HttpFailure::Sent::yes : HttpFailure::Sent::no;
+}
+
 HttpFailure timeoutFailure(bool requestSent, const QString& detail) {
     return HttpFailure(requestSent ? HttpFailureKind::receiveTimeout : HttpFailureKind::connectionTimeout,
-                       detail);
+                       detail, std::nullopt, sentOf(requestSent));
 }
 
 // Whether the server answered with a status outside 200 to 299. Such an answer is a bad response with
@@ -76,7 +81,7 @@ HttpResponse classifyReply(QNetworkReply& reply, bool requestSent) {
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
     case QNetworkReply::UnknownProxyError:
-        throw HttpFailure(HttpFailureKind::connectionError, detail);
+        throw HttpFailure(HttpFailureKind::connectionError, detail, std::nullopt, sentOf(requestSent));
 
     // Qt's own limits (not set by this client, but a platform may impose them): the phase decides.
     case QNetworkReply::TimeoutError:
@@ -108,7 +113,7 @@ HttpResponse classifyReply(QNetworkReply& reply, bool requestSent) {
     case QNetworkReply::OperationNotImplementedError:
     case QNetworkReply::ServiceUnavailableError:
     case QNetworkReply::UnknownServerError:
-        throw HttpFailure(HttpFailureKind::other, detail);
+        throw HttpFailure(HttpFailureKind::other, detail, std::nullopt, sentOf(requestSent));
     }
-    throw HttpFailure(HttpFailureKind::other, detail);
+    throw HttpFailure(HttpFailureKind::other, detail, std::nullopt, sentOf(requestSent));
 }

@@ -16,6 +16,7 @@ ExchangeFailure classifyExchangeFailure(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const HttpFailure& http) {
+        failure.requestSent = http.requestSent();
         switch (http.kind()) {
         case HttpFailureKind::connectionTimeout:
         case HttpFailureKind::receiveTimeout:
@@ -50,14 +51,17 @@ ExchangeFailure classifyExchangeFailure(std::exception_ptr error) {
 AppException toAppException(std::exception_ptr error, const FailurePolicy& policy) {
     const QString prefix = QStringLiteral("MemberService.") + policy.operation;
     ExchangeFailure failure = classifyExchangeFailure(std::move(error));
+    const auto withoutAnswer = [&failure](const QString& message) {
+        return failure.requestSent ? AppException::withUnknownOutcome(message) : AppException(message);
+    };
     switch (failure.kind) {
     case ExchangeFailure::Kind::timeout:
-        return AppException(FailureMessages::timeout);
+        return withoutAnswer(FailureMessages::timeout);
     case ExchangeFailure::Kind::connection:
-        return AppException(FailureMessages::connection);
+        return withoutAnswer(FailureMessages::connection);
     case ExchangeFailure::Kind::noResponse:
         logLine(prefix + QLatin1Char(' ') + failure.detail);
-        return AppException(FailureMessages::noResponse);
+        return withoutAnswer(FailureMessages::noResponse);
     case ExchangeFailure::Kind::status:
         if (failure.statusCode == 401) {
             if (policy.onUnauthorized) {
@@ -75,7 +79,8 @@ AppException toAppException(std::exception_ptr error, const FailurePolicy& polic
         break;
     }
     logLine(prefix + QStringLiteral(" error: ") + failure.detail);
-    return AppException(policy.unexpectedMessage);
+    // Whatever the server did with the request, its answer could not be read.
+    return AppException::withUnknownOutcome(policy.unexpectedMessage);
 }
 
 QString loginFailureMessage(std::exception_ptr error) {

@@ -23,6 +23,8 @@ struct ExchangeFailure {
     };
 
     Kind kind = Kind::unexpected;
+    // timeout, connection, noResponse: whether the whole request had left before the failure.
+    bool requestSent = false;
     // noResponse: "<client's failure type name>: <failure text>"; unexpected: the error's text.
     QString detail;
     // status only.
@@ -47,6 +49,8 @@ struct FailurePolicy {
 // Maps `error` (what the exchange threw) for a member call, in this order: client failures
 // (timeouts, connection error, no answer, 401, any other status), an AppException (unchanged), then
 // anything else as the unexpected fault. Writes the diagnostic lines "MemberService.<operation> ...".
+// A failure without an answer after the request had left, and an answer that could not be read, leave
+// the server's side unknown (AppException::outcomeUnknown); a refusal the server answered does not.
 AppException toAppException(std::exception_ptr error, const FailurePolicy& policy);
 
 // The sign-in variant: 401 first (wrong credentials, no sign-out), then the shared client messages,

@@ -3,6 +3,7 @@
 #include "app/core/api/failure_classification.h"
 #include "app/core/api/one_shot_body.h"
 #include "app/core/api/request_watch.h"
+#include "app/core/model/parse_error.h"
 
 #include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
@@ -10,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QVariant>
 
 #include <utility>
 
@@ -34,22 +36,44 @@ struct ReplyRelease {
     }
 };
 
-QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, std::chrono::milliseconds connectTimeout,
-                                     std::chrono::milliseconds receiveTimeout) {
+// A refused answer whose body passed the bound is still the server's refusal: its status decides, and
+// its body is not kept. An accepted one cannot be read, so it is an answer of the wrong shape.
+HttpResponse tooLargeAnswer(QNetworkReply* reply, qint64 maxBytes) {
+    const QString detail = QStringLiteral("the answer passed the limit of %1 bytes").arg(maxBytes);
+    const QVariant status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        HttpBody body;
+        body.kind = HttpBody::Kind::Text;
+        body.text = QStringLiteral("(not kept: ") + detail + QLatin1Char(')');
+        throw HttpFailure(HttpFailureKind::badResponse, QStringLiteral("status %1").arg(status.toInt()),
+                          HttpResponse{status.toInt(), std::move(body)});
+    }
+    throw ParseError(detail.toStdString());
+}
+
+QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, RequestWatch::Limits limits) {
     const ReplyRelease release{rawReply};
-    const std::unique_ptr<RequestWatch, LaterDeleter> watch(
-        new RequestWatch(rawReply, connectTimeout, receiveTimeout));
+    const std::unique_ptr<RequestWatch, LaterDeleter> watch(new RequestWatch(rawReply, limits));
     if (watch->outcome() == RequestWatch::Outcome::pending) {
         co_await qCoro(watch.get(), &RequestWatch::settled);
     }
+    const HttpFailure::Sent sent = watch->requestSent() ? HttpFailure::Sent::yes : HttpFailure::Sent::no;
     switch (watch->outcome()) {
     case RequestWatch::Outcome::connectTimedOut:
         throw HttpFailure(
             HttpFailureKind::connectionTimeout,
-            QStringLiteral("the request was not sent within %1 ms").arg(connectTimeout.count()));
+            QStringLiteral("the request was not sent within %1 ms").arg(limits.connect.count()));
     case RequestWatch::Outcome::receiveTimedOut:
         throw HttpFailure(HttpFailureKind::receiveTimeout,
-                          QStringLiteral("the server sent nothing for %1 ms").arg(receiveTimeout.count()));
+                          QStringLiteral("the server sent nothing for %1 ms").arg(limits.receive.count()),
+                          std::nullopt, HttpFailure::Sent::yes);
+    case RequestWatch::Outcome::answerTimedOut:
+        throw HttpFailure(
+            watch->requestSent() ? HttpFailureKind::receiveTimeout : HttpFailureKind::connectionTimeout,
+            QStringLiteral("the answer was not complete within %1 ms").arg(limits.wholeAnswer.count()),
+            std::nullopt, sent);
+    case RequestWatch::Outcome::tooLarge:
+        co_return tooLargeAnswer(release.reply, limits.maxAnswerBytes);
     case RequestWatch::Outcome::pending:
     case RequestWatch::Outcome::replyGone:
     case RequestWatch::Outcome::finished:
@@ -57,9 +81,14 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, std::chrono::milli
     }
     if (!release.reply) {
         throw HttpFailure(HttpFailureKind::other,
-                          QStringLiteral("the HTTP client was destroyed before the answer arrived"));
+                          QStringLiteral("the HTTP client was destroyed before the answer arrived"),
+                          std::nullopt, sent);
     }
     co_return classifyReply(*release.reply, watch->requestSent());
+}
+
+RequestWatch::Limits limitsOf(const HttpClientConfig& config) {
+    return {config.connectTimeout, config.receiveTimeout, config.answerTimeout, config.maxAnswerBytes};
 }
 
 QByteArray encodeQuery(const QList<QPair<QString, QString>>& query) {
@@ -139,7 +168,7 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, nlohmann::ordered_json 
     QNetworkReply* reply = m_manager->post(request, upload);
     upload->setParent(reply);
     // From here on `this` is not touched: the client may be gone when the answer arrives.
-    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout);
+    co_return co_await awaitReply(reply, limitsOf(m_config));
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QString path, QList<QPair<QString, QString>> query) {
@@ -148,7 +177,7 @@ QCoro::Task<HttpResponse> HttpClient::get(QString path, QList<QPair<QString, QSt
         url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
     }
     QNetworkReply* reply = m_manager->get(makeRequest(url));
-    co_return co_await awaitReply(reply, m_config.connectTimeout, m_config.receiveTimeout);
+    co_return co_await awaitReply(reply, limitsOf(m_config));
 }
 
 std::unique_ptr<HttpClient> createHttpClient(HttpClientConfig config) {

@@ -20,9 +20,18 @@ class QNetworkAccessManager;
 class QNetworkRequest;
 
 struct HttpClientConfig {
+    // The whole exchange, from the request's start to the answer's last byte, however steadily the
+    // server trickles it: a worker's loading view never waits longer.
+    static constexpr std::chrono::milliseconds kWholeAnswerLimit{60000};
+    // An answer's body in bytes: five times the 6 MB answer of a member with 20,000 stamps and 3,000
+    // coupons. Past it the client stops reading and the call fails as an unexpected answer.
+    static constexpr qint64 kMaxAnswerBytes = 32 * 1024 * 1024;
+
     QUrl baseUrl;
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds receiveTimeout{10000};
+    std::chrono::milliseconds answerTimeout = kWholeAnswerLimit;
+    qint64 maxAnswerBytes = kMaxAnswerBytes;
     // Tests only: added to the platform's trusted CAs; certificate verification always stays on.
     QList<QSslCertificate> extraCaCertificates;
 

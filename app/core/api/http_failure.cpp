@@ -18,10 +18,12 @@ QString httpFailureKindName(HttpFailureKind kind) {
     return QStringLiteral("other");
 }
 
-HttpFailure::HttpFailure(HttpFailureKind kind, QString detail, std::optional<HttpResponse> response)
+HttpFailure::HttpFailure(HttpFailureKind kind, QString detail, std::optional<HttpResponse> response,
+                         Sent sent)
     : m_kind(kind)
     , m_detail(std::move(detail))
     , m_response(std::move(response))
+    , m_sent(sent)
     , m_what(toString().toStdString()) {}
 
 QString HttpFailure::kindName() const {

@@ -14,11 +14,17 @@ enum class HttpFailureKind { connectionTimeout, receiveTimeout, connectionError,
 // outside 200 to 299.
 class HttpFailure : public std::exception {
 public:
-    HttpFailure(HttpFailureKind kind, QString detail, std::optional<HttpResponse> response = std::nullopt);
+    // Whether the whole request had left for the server before the failure: a failure without an
+    // answer after that leaves the server's side unknown (a write may have been booked).
+    enum class Sent { no, yes };
+
+    HttpFailure(HttpFailureKind kind, QString detail, std::optional<HttpResponse> response = std::nullopt,
+                Sent sent = Sent::no);
 
     HttpFailureKind kind() const { return m_kind; }
     const std::optional<HttpResponse>& response() const { return m_response; }
     const QString& detail() const { return m_detail; }
+    bool requestSent() const { return m_sent == Sent::yes || m_response.has_value(); }
 
     // "connectionTimeout", "receiveTimeout", "connectionError", "badResponse" or "other".
     QString kindName() const;
@@ -30,6 +36,7 @@ private:
     HttpFailureKind m_kind;
     QString m_detail;
     std::optional<HttpResponse> m_response;
+    Sent m_sent;
     std::string m_what;
 };
 

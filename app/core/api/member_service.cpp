@@ -66,10 +66,17 @@ QList<QPair<QByteArray, QByteArray>> MemberService::bearerHeader(const QString& 
 }
 
 AppException MemberService::failureOf(const MemberCallRow& row, std::exception_ptr error,
-                                      std::shared_ptr<const UnauthorizedCallback> onUnauthorized,
-                                      QString token) {
-    const FailurePolicy policy{row.name, row.unexpectedMessage, row.logsBadResponseBody,
-                               [onUnauthorized, token] { (*onUnauthorized)(token); }};
+                                      const Channel& channel, QString token) {
+    const FailurePolicy policy{
+        row.name, row.unexpectedMessage, row.logsBadResponseBody,
+        [onUnauthorized = channel.onUnauthorized, refused = channel.refusedTokens, token] {
+            // Once: a second refusal of the same token (a call already on its
+            // way) ends nothing more.
+            if (!refused->contains(token)) {
+                refused->insert(token);
+                (*onUnauthorized)(token);
+            }
+        }};
     return toAppException(std::move(error), policy);
 }
 

@@ -12,6 +12,7 @@
 #include "app/core/model/stamp_info.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -86,6 +87,9 @@ private:
     struct Channel {
         std::shared_ptr<HttpClient> client;
         std::shared_ptr<const UnauthorizedCallback> onUnauthorized;
+        // Tokens the server has refused (401): no further call goes out with one of them, so the
+        // session is ended once, whatever else was about to be sent.
+        std::shared_ptr<QSet<QString>> refusedTokens;
     };
 
     template <typename Result>
@@ -104,13 +108,14 @@ private:
 
     // Out of the coroutine above, which stays small: its frame holds only what must cross the wait.
     static QList<QPair<QByteArray, QByteArray>> bearerHeader(const QString& token);
-    static AppException failureOf(const MemberCallRow& row, std::exception_ptr error,
-                                  std::shared_ptr<const UnauthorizedCallback> onUnauthorized, QString token);
+    static AppException failureOf(const MemberCallRow& row, std::exception_ptr error, const Channel& channel,
+                                  QString token);
 
-    Channel channel() const { return {m_client, m_onUnauthorized}; }
+    Channel channel() const { return {m_client, m_onUnauthorized, m_refusedTokens}; }
 
     std::shared_ptr<HttpClient> m_client;
     std::shared_ptr<const UnauthorizedCallback> m_onUnauthorized;
+    std::shared_ptr<QSet<QString>> m_refusedTokens = std::make_shared<QSet<QString>>();
     std::shared_ptr<OrderNumbers> m_orderNumbers;
 };
 
@@ -125,9 +130,12 @@ QCoro::Task<Result> MemberService::send(Channel channel, MemberCall call, nlohma
                                         QString token, std::function<Result(const HttpBody& body)> read) {
     const MemberCallRow& row = memberCallRow(call);
     const std::shared_ptr<HttpClient> client = channel.client;
-    const std::shared_ptr<const UnauthorizedCallback> onUnauthorized = channel.onUnauthorized;
     std::exception_ptr failure;
     try {
+        if (channel.refusedTokens->contains(token)) {
+            // The session is being ended for this token already; nothing is sent with it.
+            throw AppException(FailureMessages::sessionExpired);
+        }
         const HttpResponse response = co_await client->post(row.path, std::move(body), bearerHeader(token));
         if (row.readsEnvelope) {
             checkResultEnvelope(response.body, row.refusalMessage, row.specialCode);
@@ -143,5 +151,5 @@ QCoro::Task<Result> MemberService::send(Channel channel, MemberCall call, nlohma
     } catch (...) {
         failure = std::current_exception();
     }
-    throw failureOf(row, failure, onUnauthorized, token);
+    throw failureOf(row, failure, channel, token);
 }

@@ -1,26 +1,34 @@
 #include "app/core/api/request_watch.h"
 
 #include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QVariant>
 
-RequestWatch::RequestWatch(QNetworkReply* reply, std::chrono::milliseconds connectTimeout,
-                           std::chrono::milliseconds receiveTimeout)
-    : m_reply(reply) {
-    m_connectTimer.setSingleShot(true);
-    m_connectTimer.setInterval(connectTimeout);
-    m_receiveTimer.setSingleShot(true);
-    m_receiveTimer.setInterval(receiveTimeout);
+#include <algorithm>
+
+RequestWatch::RequestWatch(QNetworkReply* reply, Limits limits)
+    : m_reply(reply)
+    , m_limits(limits) {
+    for (QTimer* timer : {&m_connectTimer, &m_receiveTimer, &m_answerTimer}) {
+        timer->setSingleShot(true);
+    }
+    m_connectTimer.setInterval(limits.connect);
+    m_receiveTimer.setInterval(limits.receive);
+    m_answerTimer.setInterval(limits.wholeAnswer);
     connect(&m_connectTimer, &QTimer::timeout, this, [this] { expire(Outcome::connectTimedOut); });
     connect(&m_receiveTimer, &QTimer::timeout, this, [this] { expire(Outcome::receiveTimedOut); });
+    connect(&m_answerTimer, &QTimer::timeout, this, [this] { expire(Outcome::answerTimedOut); });
     connect(reply, &QNetworkReply::requestSent, this, &RequestWatch::markSent);
-    connect(reply, &QNetworkReply::metaDataChanged, this, &RequestWatch::onProgress);
-    connect(reply, &QNetworkReply::readyRead, this, &RequestWatch::onProgress);
-    connect(reply, &QNetworkReply::downloadProgress, this, &RequestWatch::onProgress);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &RequestWatch::onHeaders);
+    connect(reply, &QNetworkReply::readyRead, this, [this] { onReceived(0, -1); });
+    connect(reply, &QNetworkReply::downloadProgress, this, &RequestWatch::onReceived);
     connect(reply, &QNetworkReply::finished, this, [this] { settle(Outcome::finished); });
     connect(reply, &QObject::destroyed, this, [this] { settle(Outcome::replyGone); });
     if (reply->isFinished()) {
         settle(Outcome::finished);
     } else {
         m_connectTimer.start();
+        m_answerTimer.start();
     }
 }
 
@@ -34,14 +42,43 @@ void RequestWatch::markSent() {
 }
 
 void RequestWatch::onProgress() {
-    if (m_outcome != Outcome::pending) {
+    if (m_outcome != Outcome::pending || !m_reply) {
         return;
     }
+    // Qt reports progress of nothing when a connection fails before a word was exchanged: only a
+    // status or a byte of the answer proves that the request went out.
+    const bool answered = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+                          m_reply->bytesAvailable() > 0;
     if (!m_sent) {
-        markSent();
+        if (answered) {
+            markSent();
+        }
         return;
     }
     m_receiveTimer.start();
+}
+
+void RequestWatch::onHeaders() {
+    onProgress();
+    // A body declared longer than the bound is refused before a byte of it is read.
+    if (m_outcome == Outcome::pending && m_reply) {
+        const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > m_limits.maxAnswerBytes) {
+            expire(Outcome::tooLarge);
+        }
+    }
+}
+
+void RequestWatch::onReceived(qint64 received, qint64 total) {
+    onProgress();
+    if (m_outcome != Outcome::pending || !m_reply) {
+        return;
+    }
+    // Nothing is read before the answer is complete, so what the reply holds is what came.
+    const qint64 held = std::max(received, m_reply->bytesAvailable());
+    if (held > m_limits.maxAnswerBytes || total > m_limits.maxAnswerBytes) {
+        expire(Outcome::tooLarge);
+    }
 }
 
 void RequestWatch::expire(Outcome outcome) {
@@ -59,5 +96,6 @@ void RequestWatch::settle(Outcome outcome) {
     m_outcome = outcome;
     m_connectTimer.stop();
     m_receiveTimer.stop();
+    m_answerTimer.stop();
     emit settled();
 }

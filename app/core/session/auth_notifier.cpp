@@ -30,6 +30,10 @@ bool AuthNotifier::isTokenExpired() const {
 
 void AuthNotifier::setState(AuthState state) {
     m_state = std::move(state);
+    if (m_state.status != AuthStatus::authenticated) {
+        // The refused session has ended; a later session's refusals end that one.
+        m_refusedToken.reset();
+    }
     ++m_generation;
     emit stateChanged(m_state);
 }
@@ -131,8 +135,11 @@ void AuthNotifier::clearSessionExpired() {
 }
 
 QCoro::Task<void> AuthNotifier::handleUnauthorized(QString token) {
-    if (m_state.status != AuthStatus::authenticated || m_state.token != token) {
+    if (m_state.status != AuthStatus::authenticated || m_state.token != token || m_refusedToken == token) {
         co_return;
     }
+    // The session holds the token until the store has been cleared: a second refusal meanwhile is the
+    // same end of the same session.
+    m_refusedToken = token;
     co_await signOut(SignOutReason::unauthorized, true);
 }

@@ -56,4 +56,6 @@ private:
     // Counts replacements, so a slow start-up check can tell that a sign-in or a sign-out
     // happened while it waited on the store, and leave that newer session alone.
     quint64 m_generation = 0;
+    // The token of the session a 401 is ending, while it ends.
+    std::optional<QString> m_refusedToken;
 };

@@ -2,9 +2,9 @@
 
 #include "app/core/api/version_service.h"
 #include "app/core/model/version_info.h"
+#include "app/core/ports/version_query.h"
 #include "app/core/rules/version_comparison.h"
 #include "app/core/support_log/diagnostics.h"
-#include "app/platform/version_query.h"
 
 #include <exception>
 #include <stdexcept>

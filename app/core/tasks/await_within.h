@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/tasks/task_outcome.h"
+
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -28,49 +30,28 @@ signals:
     void done();
 };
 
-template <typename T> struct Outcome {
-    std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>> value;
-    std::exception_ptr error;
-    bool finished = false;
-    QPointer<Relay> relay;
-};
-
-// Owns the inner task for as long as it runs, independently of whoever waits for it, so that a
-// result arriving after the time limit lands in the shared outcome and is dropped there.
-template <typename T> QCoro::Task<> runDetached(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome) {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome->value.emplace();
-        } else {
-            outcome->value.emplace(co_await std::move(task));
-        }
-    } catch (...) {
-        outcome->error = std::current_exception();
-    }
-    outcome->finished = true;
-    if (outcome->relay) {
-        emit outcome->relay->done();
-    }
-}
-
 } // namespace AwaitWithinDetail
 
 // Waits for `task` at most `limit`: its result or its exception when it finishes in time, otherwise
 // TimeLimitExceeded. The task is not cancelled (QCoro has no cancellation); it runs on and whatever
-// it produces later is discarded.
+// it produces later lands in the shared outcome and is discarded with it.
 template <typename T>
 QCoro::Task<T> awaitWithin(QCoro::Task<T> task, std::chrono::milliseconds limit, QString what) {
-    auto outcome = std::make_shared<AwaitWithinDetail::Outcome<T>>();
+    auto outcome = std::make_shared<TaskOutcome<T>>();
     AwaitWithinDetail::Relay relay;
-    outcome->relay = &relay;
+    // A late answer finds the relay gone with the waiting frame.
+    QPointer<AwaitWithinDetail::Relay> guard(&relay);
     // Tasks start eagerly: the inner one may already have finished when this call returns.
-    AwaitWithinDetail::runDetached(std::move(task), outcome);
-    if (!outcome->finished) {
+    collectOutcome(std::move(task), outcome, [guard] {
+        if (guard) {
+            emit guard->done();
+        }
+    });
+    if (!outcome->done) {
         co_await qCoro(&relay, &AwaitWithinDetail::Relay::done, limit);
     }
     // Checked again rather than trusting the timeout: the answer may have been queued just before it.
-    if (!outcome->finished) {
+    if (!outcome->done) {
         throw TimeLimitExceeded(
             QStringLiteral("%1 did not answer within %2 ms").arg(what).arg(limit.count()).toStdString());
     }

@@ -2,18 +2,15 @@
 
 #include "app/core/api/auth_service.h"
 #include "app/core/api/member_service.h"
+#include "app/core/ports/no_secure_store.h"
+#include "app/core/ports/no_window.h"
+#include "app/core/ports/version_query.h"
 #include "app/core/rules/clock.h"
 #include "app/core/session/auth_notifier.h"
+#include "app/core/session/member_desk.h"
 #include "app/core/tasks/detached.h"
-#include "app/platform/keychain_store.h"
-#include "app/platform/qt_window_manager.h"
-#include "app/platform/version_query.h"
 
 #include <QPointer>
-
-namespace {
-const QString kKeychainService = QStringLiteral("stampdesk");
-}
 
 ProviderContainer::ProviderContainer(ProviderOverrides overrides, QObject* parent)
     : QObject(parent)
@@ -21,20 +18,20 @@ ProviderContainer::ProviderContainer(ProviderOverrides overrides, QObject* paren
     m_clock = m_overrides.clock ? m_overrides.clock : std::make_shared<SystemClock>();
     // A window manager over no window answers as a hidden, empty window and changes nothing, so
     // screens never have to ask whether there is one.
-    m_windowManager =
-        m_overrides.windowManager ? m_overrides.windowManager : std::make_shared<QtWindowManager>(nullptr);
+    m_windowManager = m_overrides.windowManager ? m_overrides.windowManager : std::make_shared<NoWindow>();
 }
 
 ProviderContainer::~ProviderContainer() {
-    // The router and the holder are children; the services they point to go after them.
+    // The router, the desk and the holder are children; the services they point to go after them.
     delete m_router;
+    delete m_memberDesk;
     delete m_authNotifier;
 }
 
 AuthService* ProviderContainer::authServiceProvider() {
     if (!m_authService) {
         std::shared_ptr<SecureStore> store =
-            m_overrides.store ? m_overrides.store : std::make_shared<KeychainStore>(kKeychainService);
+            m_overrides.store ? m_overrides.store : std::make_shared<NoSecureStore>();
         auto config = m_overrides.httpConfig.value_or(HttpClientConfig::defaults());
         m_authService =
             std::make_shared<AuthService>(std::move(store), createHttpClient(std::move(config)),
@@ -67,6 +64,13 @@ MemberService* ProviderContainer::memberServiceProvider() {
                                                           std::move(onUnauthorized), m_clock);
     }
     return m_memberService.get();
+}
+
+MemberDesk& ProviderContainer::memberDesk() {
+    if (!m_memberDesk) {
+        m_memberDesk = new MemberDesk(*authProvider(), *memberServiceProvider(), this);
+    }
+    return *m_memberDesk;
 }
 
 void ProviderContainer::setRouteBuilders(AppRouter::Routes routes) {

@@ -13,12 +13,14 @@
 class AuthNotifier;
 class AuthService;
 class Clock;
+class MemberDesk;
 class MemberService;
 class SecureStore;
 class VersionQuery;
 class WindowManager;
 
-// What tests (and the entry) may replace; everything left empty takes the program's own default.
+// What the entry hands the container, and tests replace. The store and the window manager are the
+// platform's, given by the host; without them nothing is kept and there is no window.
 struct ProviderOverrides {
     std::shared_ptr<SecureStore> store;
     std::optional<HttpClientConfig> httpConfig;
@@ -50,6 +52,10 @@ public:
     // The screens of "/" and "/login", built anew on each entry of their route.
     void setRouteBuilders(AppRouter::Routes routes);
 
+    // The desk's transactions in flight and which detail answer wins, for as long as the program runs:
+    // a screen that is left and built again finds them as they are.
+    MemberDesk& memberDesk();
+
     std::shared_ptr<const Clock> clock() const { return m_clock; }
     WindowManager& windowManager() const { return *m_windowManager; }
     VersionQuery& versionQuery();
@@ -66,6 +72,7 @@ private:
     std::shared_ptr<AuthService> m_authService;
     std::unique_ptr<MemberService> m_memberService;
     AuthNotifier* m_authNotifier = nullptr;
+    MemberDesk* m_memberDesk = nullptr;
     AppRouter::Routes m_routes;
     AppRouter* m_router = nullptr;
     std::optional<AuthStatus> m_routerStatus;

@@ -1,6 +1,6 @@
 #include "app/ui/screens/dashboard_screen.h"
 
-#include "app/platform/version_query.h"
+#include "app/core/ports/version_query.h"
 #include "toolkit/icons.h"
 #include "toolkit/theme.h"
 

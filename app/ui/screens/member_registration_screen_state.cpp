@@ -2,6 +2,7 @@
 
 #include "app/core/api/app_exception.h"
 #include "app/core/api/member_service.h"
+#include "app/core/rules/registration_rule.h"
 #include "app/core/session/auth_notifier.h"
 #include "app/ui/components/dialog_host.h"
 #include "app/ui/screens/screen_presence.h"
@@ -9,10 +10,7 @@
 #include <exception>
 
 const QRegularExpression& MemberRegistrationScreenState::phoneRegex() {
-    // \A and \z, not ^ and $: a "$" also matches before a final line break.
-    static const QRegularExpression regex(
-        QRegularExpression::anchoredPattern(QStringLiteral("01[016789]\\d{8}")));
-    return regex;
+    return RegistrationRule::phoneRegex();
 }
 
 MemberRegistrationScreenState::MemberRegistrationScreenState(AuthNotifier& auth, MemberService& members,
@@ -25,7 +23,7 @@ MemberRegistrationScreenState::MemberRegistrationScreenState(AuthNotifier& auth,
     , m_onRegistered(std::move(onRegistered)) {}
 
 bool MemberRegistrationScreenState::isValid() const {
-    return m_digits.size() == phoneLength && phoneRegex().match(m_digits).hasMatch();
+    return RegistrationRule::isRegistrable(m_digits);
 }
 
 void MemberRegistrationScreenState::onDigitPressed(const QString& digit) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/rules/registration_rule.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -20,12 +22,11 @@ class MemberRegistrationScreenState : public QObject {
 public:
     using RegisteredCallback = std::function<void(const QString& phone)>;
 
-    static constexpr int phoneLength = 11;
+    static constexpr int phoneLength = RegistrationRule::phoneLength;
     static inline const QString kRegistered = QStringLiteral("회원이 등록되었습니다.");
     static inline const QString kNoToken = QStringLiteral("로그인 정보가 없습니다. 다시 로그인해주세요.");
 
-    // The Korean mobile-number rule: 010, 011 or 016 to 019, then eight digits, and nothing else
-    // (no line break either side). One expression for the whole run.
+    // The Korean mobile-number rule (RegistrationRule).
     static const QRegularExpression& phoneRegex();
 
     MemberRegistrationScreenState(AuthNotifier& auth, MemberService& members, DialogHost& dialogs,

@@ -32,8 +32,8 @@ MemberSearchScreen::MemberSearchScreen(const ScreenServices& services, std::opti
                                        QWidget* parent)
     : QWidget(parent)
     , m_initialDigits(initialDigits)
-    , m_state(new MemberSearchScreenState(services.auth, services.members, services.windowManager,
-                                          services.clock, services.dialogs, this)) {
+    , m_state(new MemberSearchScreenState(services.auth, services.members, services.desk,
+                                          services.windowManager, services.clock, services.dialogs, this)) {
     setObjectName(QStringLiteral("memberSearchScreen"));
     m_views = new QStackedLayout(this);
     m_views->setContentsMargins(0, 0, 0, 0);

@@ -3,13 +3,12 @@
 #include "app/core/api/app_exception.h"
 #include "app/core/api/member_service.h"
 #include "app/core/session/auth_notifier.h"
-#include "app/core/support_log/diagnostics.h"
+#include "app/core/session/member_desk.h"
 #include "app/core/tasks/detached.h"
 #include "app/ui/components/dialog_host.h"
 #include "app/ui/screens/screen_presence.h"
 #include "toolkit/after_next_frame.h"
 
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
@@ -27,16 +26,19 @@ void reportAfterLeaving(const std::weak_ptr<DialogHost>& dialogs, const QString&
 
 } // namespace
 
-MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberService& members,
+MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberService& members, MemberDesk& desk,
                                                  WindowManager& windowManager,
                                                  std::shared_ptr<const Clock> clock, DialogHost& dialogs,
                                                  QObject* parent)
     : QObject(parent)
     , m_auth(&auth)
     , m_members(members)
+    , m_desk(&desk)
     , m_windowSizing(windowManager)
     , m_clock(std::move(clock))
-    , m_dialogs(dialogs) {}
+    , m_dialogs(dialogs) {
+    connect(m_desk, &MemberDesk::transactionEnded, this, &MemberSearchScreenState::onTransactionEnded);
+}
 
 void MemberSearchScreenState::start(std::optional<QString> initialDigits) {
     afterNextFrame(this, [this] { adjustWindowSize(); });
@@ -164,31 +166,13 @@ QCoro::Task<void> MemberSearchScreenState::loadMemberDetail(MemberInfo member, s
     if (tabIndex) {
         m_detailTabIndex = *tabIndex;
     }
-    const quint64 generation = ++m_detailGeneration;
+    const quint64 generation = m_desk->beginFetch();
     emit changed();
 
     QPointer<MemberSearchScreenState> self(this);
-    std::optional<QString> failure;
-    try {
-        if (!m_auth) {
-            failure = kNoSession;
-        } else if (m_auth->isTokenExpired()) {
-            co_await m_auth->checkAndHandleTokenExpiry();
-            failure = kSessionExpired;
-        } else if (const std::optional<QString> token = m_auth->state().token; !token) {
-            failure = kNoSession;
-        } else {
-            MemberDetail detail = co_await m_members.getMemberDetail(member.cell, member.mbrSn, *token);
-            if (ScreenPresence::isInPlace(self)) {
-                self->finishDetail(member, generation, std::move(detail), std::nullopt);
-            }
-            co_return;
-        }
-    } catch (const AppException& error) {
-        failure = displayMessage(error);
-    }
+    MemberDesk::DetailAnswer answer = co_await m_desk->fetchDetail(member);
     if (ScreenPresence::isInPlace(self)) {
-        self->finishDetail(member, generation, std::nullopt, failure);
+        self->finishDetail(member, generation, std::move(answer.detail), std::move(answer.error));
     }
 }
 
@@ -198,7 +182,7 @@ void MemberSearchScreenState::finishDetail(const MemberInfo& member, quint64 gen
     // no longer open (the user went back, or opened another) must not show under the open member's
     // number. And tabs shown while a row action's call runs would offer its row again as it was
     // before: a coupon could be redeemed twice.
-    if (generation != m_detailGeneration || !isOpen(member) || m_tabsHeldFor.contains(member)) {
+    if (!m_desk->acceptsAnswer(generation, member) || !isOpen(member)) {
         return;
     }
     m_memberDetail = std::move(detail);
@@ -213,28 +197,19 @@ void MemberSearchScreenState::onBackToSearch() {
     m_isDetailLoading = false;
     m_detailError.reset();
     m_detailTabIndex = stampTab;
-    ++m_detailGeneration;
+    m_desk->dropAnswers();
     emit changed();
     restoreWindowSize();
 }
 
-QCoro::Task<std::optional<MemberSearchScreenState::ActionSession>>
+QCoro::Task<std::optional<MemberDesk::ActionSession>>
 MemberSearchScreenState::checkActionSession(bool needsShopCode) {
     QPointer<MemberSearchScreenState> self(this);
-    if (m_auth && m_auth->isTokenExpired()) {
-        co_await m_auth->checkAndHandleTokenExpiry();
-        if (ScreenPresence::isInPlace(self)) {
-            m_dialogs.showSnackBar(kSessionExpired);
-        }
-        co_return std::nullopt;
+    const MemberDesk::SessionCheck check = co_await m_desk->checkActionSession(needsShopCode);
+    if (!check.session && (!check.sessionEnded || ScreenPresence::isInPlace(self))) {
+        m_dialogs.showSnackBar(check.refusal);
     }
-    const std::optional<QString> token = m_auth ? m_auth->state().token : std::nullopt;
-    const std::optional<QString> shopcd = m_auth ? m_auth->state().shopcd : std::nullopt;
-    if (!token || (needsShopCode && !shopcd)) {
-        m_dialogs.showSnackBar(kNoSession);
-        co_return std::nullopt;
-    }
-    co_return ActionSession{.token = *token, .shopcd = needsShopCode ? *shopcd : QString()};
+    co_return check.session;
 }
 
 QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
@@ -243,23 +218,29 @@ QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
     if (!ScreenPresence::isInPlace(self) || !count || !m_selectedMember) {
         co_return;
     }
-    const std::optional<ActionSession> session = co_await checkActionSession(true);
+    const std::optional<MemberDesk::ActionSession> session = co_await checkActionSession(true);
     if (!session || !ScreenPresence::isInPlace(self) || !m_selectedMember) {
         co_return;
     }
-    const QString cell = m_selectedMember->cell;
+    const MemberInfo member = *m_selectedMember;
     m_isStampEarning = true;
+    m_ownTransactions.append(member);
     emit changed();
 
     const std::weak_ptr<DialogHost> dialogs = m_dialogs.guarded();
     std::optional<QString> failure;
+    bool outcomeUnknown = false;
     std::exception_ptr unhandled;
     try {
-        co_await m_members.saveStamp(*count, cell, session->shopcd, session->token);
+        co_await m_desk->earnStamps(member, *count, *session);
     } catch (const AppException& error) {
         failure = displayMessage(error);
+        outcomeUnknown = error.outcomeUnknown();
     } catch (...) {
         unhandled = std::current_exception();
+    }
+    if (self) {
+        self->m_ownTransactions.removeOne(member);
     }
     if (!ScreenPresence::isInPlace(self)) {
         if (!unhandled) {
@@ -268,8 +249,9 @@ QCoro::Task<void> MemberSearchScreenState::onStampEarn() {
     } else {
         if (!unhandled) {
             m_dialogs.showSnackBar(failure.value_or(kStampEarned));
-            // A refused grant changed nothing: the panel keeps the detail it shows.
-            if (!failure && m_selectedMember) {
+            // A refused grant changed nothing: the panel keeps the detail it shows. One whose answer
+            // never came may have been booked: the count on screen is doubted until read again.
+            if ((!failure || outcomeUnknown) && m_selectedMember) {
                 startDetached(fetchMemberDetail(*m_selectedMember),
                               QStringLiteral("MemberSearchScreen.fetchMemberDetail"));
             }
@@ -288,7 +270,8 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
         co_return;
     }
     QPointer<MemberSearchScreenState> self(this);
-    const std::optional<ActionSession> session = co_await checkActionSession(action.needsShopCode);
+    const std::optional<MemberDesk::ActionSession> session =
+        co_await checkActionSession(action.needsShopCode);
     if (!session || !ScreenPresence::isInPlace(self) || !m_selectedMember) {
         co_return;
     }
@@ -300,11 +283,22 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
     emit changed();
 
     const std::weak_ptr<DialogHost> dialogs = m_dialogs.guarded();
+    const MemberInfo member = *m_selectedMember;
+    m_ownTransactions.append(member);
     std::optional<QString> failure;
+    std::exception_ptr unhandled;
     try {
-        co_await holdingTabs(*m_selectedMember, action.call(*m_selectedMember, *session));
+        co_await action.call(member, *session);
     } catch (const AppException& error) {
         failure = displayMessage(error);
+    } catch (...) {
+        unhandled = std::current_exception();
+    }
+    if (self) {
+        self->m_ownTransactions.removeOne(member);
+    }
+    if (unhandled) {
+        std::rethrow_exception(unhandled);
     }
     if (!ScreenPresence::isInPlace(self)) {
         reportAfterLeaving(dialogs, failure.value_or(action.successText));
@@ -319,28 +313,15 @@ QCoro::Task<void> MemberSearchScreenState::runRowAction(RowAction action) {
     }
 }
 
-QCoro::Task<void> MemberSearchScreenState::holdingTabs(MemberInfo member, QCoro::Task<void> call) {
-    QPointer<MemberSearchScreenState> self(this);
-    ++m_detailGeneration;
-    m_tabsHeldFor.append(member);
-    // Released however the call ends, before the caller starts the refetch: that refetch's answer, the
-    // first taken after the call, is the one that brings the tabs back.
-    const auto release = qScopeGuard([self, member] {
-        if (self) {
-            self->m_tabsHeldFor.removeOne(member);
-        }
-    });
-    co_await std::move(call);
-}
-
 QCoro::Task<void> MemberSearchScreenState::onStampCancel(StampInfo stamp) {
     return runRowAction({
         .tab = stampTab,
         .needsShopCode = false,
         .successText = kStampCancelled,
-        .call = [&members = m_members,
-                 stamp](const MemberInfo&,
-                        const ActionSession& session) { return members.cancelStamp(stamp, session.token); },
+        .call =
+            [desk = m_desk, stamp](const MemberInfo& member, const MemberDesk::ActionSession& session) {
+                return desk->cancelStamp(member, stamp, session);
+            },
     });
 }
 
@@ -350,8 +331,8 @@ QCoro::Task<void> MemberSearchScreenState::onCouponUse(CouponInfo coupon) {
         .needsShopCode = true,
         .successText = kCouponUsed,
         .call =
-            [&members = m_members, coupon](const MemberInfo& member, const ActionSession& session) {
-                return members.useCoupon(coupon, member.cell, session.shopcd, session.token);
+            [desk = m_desk, coupon](const MemberInfo& member, const MemberDesk::ActionSession& session) {
+                return desk->useCoupon(member, coupon, session);
             },
     });
 }
@@ -362,10 +343,40 @@ QCoro::Task<void> MemberSearchScreenState::onCouponUseCancel(CouponInfo coupon) 
         .needsShopCode = false,
         .successText = kCouponUseCancelled,
         .call =
-            [&members = m_members, coupon](const MemberInfo&, const ActionSession& session) {
-                return members.cancelCouponUse(coupon, session.token);
+            [desk = m_desk, coupon](const MemberInfo& member, const MemberDesk::ActionSession& session) {
+                return desk->cancelCouponUse(member, coupon, session);
             },
     });
+}
+
+bool MemberSearchScreenState::isStampEarning() const {
+    return m_isStampEarning || (m_selectedMember && m_desk->isEarning(*m_selectedMember));
+}
+
+void MemberSearchScreenState::onTransactionEnded(const MemberInfo& member,
+                                                 MemberDesk::Transaction transaction,
+                                                 MemberDesk::Ending ending) {
+    if (!ScreenPresence::isInPlace(this) || m_ownTransactions.contains(member) || !isOpen(member)) {
+        return;
+    }
+    switch (transaction) {
+    case MemberDesk::Transaction::grant:
+        // The earn button is usable again; the counts are read again unless the server refused.
+        emit changed();
+        if (ending != MemberDesk::Ending::refused) {
+            startDetached(fetchMemberDetail(member), QStringLiteral("MemberSearchScreen.fetchMemberDetail"));
+        }
+        return;
+    case MemberDesk::Transaction::stampCancel:
+        startDetached(fetchMemberDetailWithTab(member, stampTab),
+                      QStringLiteral("MemberSearchScreen.fetchMemberDetailWithTab"));
+        return;
+    case MemberDesk::Transaction::couponUse:
+    case MemberDesk::Transaction::couponUseCancel:
+        startDetached(fetchMemberDetailWithTab(member, couponTab),
+                      QStringLiteral("MemberSearchScreen.fetchMemberDetailWithTab"));
+        return;
+    }
 }
 
 void MemberSearchScreenState::onInitialDigitsChanged(const std::optional<QString>& initialDigits) {

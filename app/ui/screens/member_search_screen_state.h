@@ -5,6 +5,7 @@
 #include "app/core/model/member_detail.h"
 #include "app/core/model/member_info.h"
 #include "app/core/model/stamp_info.h"
+#include "app/core/session/member_desk.h"
 #include "app/core/window/desk_window_sizing.h"
 
 #include <QCoro/QCoroTask>
@@ -32,7 +33,7 @@ class MemberSearchScreenState : public QObject {
 public:
     // The sentence of a member call the server refused with 401: the session ends the same way.
     static inline const QString& kSessionExpired = FailureMessages::sessionExpired;
-    static inline const QString kNoSession = QStringLiteral("로그인 정보가 없습니다. 다시 로그인해주세요.");
+    static inline const QString& kNoSession = MemberDesk::kNoSession;
     static inline const QString kStampEarned = QStringLiteral("스탬프가 적립되었습니다.");
     static inline const QString kStampCancelled = QStringLiteral("스탬프가 취소되었습니다.");
     static inline const QString kCouponUsed = QStringLiteral("쿠폰이 사용되었습니다.");
@@ -55,10 +56,11 @@ public:
         std::function<bool()> isShown;
     };
 
-    // `members`, `windowManager`, `clock` and `dialogs` must outlive the state.
-    MemberSearchScreenState(AuthNotifier& auth, MemberService& members, WindowManager& windowManager,
-                            std::shared_ptr<const Clock> clock, DialogHost& dialogs,
-                            QObject* parent = nullptr);
+    // `members`, `desk`, `windowManager`, `clock` and `dialogs` must outlive the state. The desk is
+    // the program's, shared by every search screen built while it runs.
+    MemberSearchScreenState(AuthNotifier& auth, MemberService& members, MemberDesk& desk,
+                            WindowManager& windowManager, std::shared_ptr<const Clock> clock,
+                            DialogHost& dialogs, QObject* parent = nullptr);
 
     // Called once by the screen that owns the state, right after construction: schedules the window
     // adjustment after the first frame, then takes the digits handed in.
@@ -75,7 +77,8 @@ public:
     bool isDetailLoading() const { return m_isDetailLoading; }
     const std::optional<QString>& detailError() const { return m_detailError; }
     int detailTabIndex() const { return m_detailTabIndex; }
-    bool isStampEarning() const { return m_isStampEarning; }
+    // This screen's grant, or one an earlier screen started for the open member that is still running.
+    bool isStampEarning() const;
     bool canSearch() const { return m_digits.size() == digitCount && !m_isSearching; }
 
     // What the detail panel needs besides the fields.
@@ -119,35 +122,36 @@ signals:
     void changed();
 
 private:
-    // What the session gives an action, read when it is checked.
-    struct ActionSession {
-        QString token;
-        QString shopcd; // empty unless the action needs it
-    };
     // One row action: the tab it reopens, whether it needs a shop code, its success text, and its call
     // for the open member.
     struct RowAction {
         int tab;
         bool needsShopCode;
         QString successText;
-        std::function<QCoro::Task<void>(const MemberInfo& member, const ActionSession& session)> call;
+        std::function<QCoro::Task<void>(const MemberInfo& member, const MemberDesk::ActionSession& session)>
+            call;
     };
 
     // The session as an action finds it now: its values, or nothing once the reason has been shown
     // (the expired session is ended first).
-    QCoro::Task<std::optional<ActionSession>> checkActionSession(bool needsShopCode);
+    QCoro::Task<std::optional<MemberDesk::ActionSession>> checkActionSession(bool needsShopCode);
     QCoro::Task<void> runRowAction(RowAction action);
     QCoro::Task<void> loadMemberDetail(MemberInfo member, std::optional<int> tabIndex);
-    // Waits for a row action's `call` with the member's tabs held back: every detail answer that lands
-    // meanwhile, for that member, is dropped, and so is any answer of a fetch started before.
-    QCoro::Task<void> holdingTabs(MemberInfo member, QCoro::Task<void> call);
     void clearSearchOutcome();
+    // A transaction this screen did not start (an earlier screen's, before the worker left) has ended:
+    // the open member is shown again as the server now has it.
+    void onTransactionEnded(const MemberInfo& member, MemberDesk::Transaction transaction,
+                            MemberDesk::Ending ending);
     bool isOpen(const MemberInfo& member) const;
     void finishDetail(const MemberInfo& member, quint64 generation, std::optional<MemberDetail> detail,
                       std::optional<QString> error);
 
     QPointer<AuthNotifier> m_auth;
     MemberService& m_members;
+    // Which detail answer wins and whose tabs are held while a row action runs.
+    MemberDesk* m_desk;
+    // Members of the transactions this screen started and still waits for (once each).
+    QList<MemberInfo> m_ownTransactions;
     DeskWindowSizing m_windowSizing;
     std::shared_ptr<const Clock> m_clock;
     DialogHost& m_dialogs;
@@ -166,11 +170,4 @@ private:
     std::optional<QString> m_detailError;
     int m_detailTabIndex = stampTab;
     bool m_isStampEarning = false;
-    // Taken by each detail fetch when it starts; only the answer carrying the newest one is shown, so
-    // an older answer that lands late never undoes a newer one. Going back and a row action's start
-    // take one too, dropping every answer still on its way.
-    quint64 m_detailGeneration = 0;
-    // Members whose row action's call is running (once each per action): their tabs, with the row just
-    // acted on as it was, must not come back before the action's own refetch.
-    QList<MemberInfo> m_tabsHeldFor;
 };

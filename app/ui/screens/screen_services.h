@@ -5,6 +5,7 @@
 class AuthNotifier;
 class Clock;
 class DialogHost;
+class MemberDesk;
 class MemberService;
 class VersionQuery;
 class WindowManager;
@@ -15,6 +16,8 @@ class WindowManager;
 struct ScreenServices {
     AuthNotifier& auth;
     MemberService& members;
+    // What the desk has in flight, kept across screens.
+    MemberDesk& desk;
     WindowManager& windowManager;
     std::shared_ptr<const Clock> clock;
     DialogHost& dialogs;

@@ -1,4 +1,4 @@
-#include "app/platform/version_query.h"
+#include "app/core/ports/version_query.h"
 #include "app/ui/stampdesk_app.h"
 #include "app/ui/update_required_app.h"
 #include "support/backoffice_process.h"

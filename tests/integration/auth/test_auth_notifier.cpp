@@ -1,10 +1,10 @@
 #include "app/core/api/auth_service.h"
 #include "app/core/api/member_service.h"
 #include "app/core/session/auth_notifier.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QSignalSpy>
@@ -250,6 +250,26 @@ private slots:
                  QStringLiteral("Exception: 로그인이 만료되었습니다. 다시 로그인해주세요."));
         QTRY_COMPARE(auth->state(), AuthState::unauthenticated(true));
         QVERIFY(fixture.store->entries().isEmpty());
+    }
+
+    // Two refusals of one token while a slow keychain is being cleared end the session once: one
+    // sign-out, one change of state, the session-expired flag set once.
+    void twoRefusalsOfOneTokenSignOutOnce() {
+        AppFixture fixture;
+        const QString token = AppFixture::validToken();
+        fixture.storeSession(token);
+        auto container = fixture.makeContainer();
+        AuthNotifier* auth = container->authProvider();
+        QTRY_COMPARE(auth->state().status, AuthStatus::authenticated);
+        fixture.store->setDelay(MemoryStore::Operation::Remove, std::chrono::milliseconds(200));
+        QSignalSpy changes(auth, &AuthNotifier::stateChanged);
+
+        auto first = startTask(auth->handleUnauthorized(token));
+        auto second = startTask(auth->handleUnauthorized(token));
+        QTRY_VERIFY(first->done && second->done);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(auth->state(), AuthState::unauthenticated(true));
+        QCOMPARE(fixture.store->operations().count(QStringLiteral("remove jwt_token")), 1);
     }
 
     // A call made before a sign-out and a new sign-in that is refused only afterwards fails, but the

@@ -1,7 +1,7 @@
 #include "app/core/api/http_client.h"
 #include "app/core/model/parse_error.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QHostAddress>
@@ -198,21 +198,25 @@ private slots:
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<HttpFailureKind>("kind");
         QTest::addColumn<int>("requestsReceived");
+        // Whether the whole request had left: then the server's side of a write is unknown.
+        QTest::addColumn<bool>("sent");
 
         using Kind = HttpFailureKind;
-        QTest::newRow("refused connection") << "refused" << Kind::connectionError << 0;
+        QTest::newRow("refused connection") << "refused" << Kind::connectionError << 0 << false;
         // Received once: Qt's own re-send of a request the server hung up on is refused by the client.
-        QTest::newRow("closed without an answer") << "close" << Kind::other << 1;
-        QTest::newRow("no answer begins") << "stall" << Kind::receiveTimeout << 1;
-        QTest::newRow("body stalls after the headers") << "headersThenStall" << Kind::receiveTimeout << 1;
+        QTest::newRow("closed without an answer") << "close" << Kind::other << 1 << true;
+        QTest::newRow("no answer begins") << "stall" << Kind::receiveTimeout << 1 << true;
+        QTest::newRow("body stalls after the headers")
+            << "headersThenStall" << Kind::receiveTimeout << 1 << true;
         // An accepted status is no answer when its body is cut short.
-        QTest::newRow("accepted body cut short") << "headersThenClose" << Kind::other << 1;
-        QTest::newRow("connection never opens") << "saturated" << Kind::connectionTimeout << 0;
+        QTest::newRow("accepted body cut short") << "headersThenClose" << Kind::other << 1 << true;
+        QTest::newRow("connection never opens") << "saturated" << Kind::connectionTimeout << 0 << false;
     }
     void failures() {
         QFETCH(QString, scenario);
         QFETCH(HttpFailureKind, kind);
         QFETCH(int, requestsReceived);
+        QFETCH(bool, sent);
 
         ScriptedServer server;
         // Spare answers, so that a second attempt would be answered and show up as a wrong kind.
@@ -256,6 +260,73 @@ private slots:
         QVERIFY(!failure->response());
         QVERIFY(failure->toString().startsWith(QStringLiteral("HttpFailure(%1): ").arg(failure->kindName())));
         QCOMPARE(server.requests().size(), requestsReceived);
+        QCOMPARE(failure->requestSent(), sent);
+    }
+
+    // An answer is bounded in size, declared or not: past the bound the client stops reading (the
+    // server, which makes its body as the client takes it, sends little more), holds none of the
+    // excess, and the call fails as an answer of the wrong shape; a refused one keeps its status.
+    void answersAreBoundedInSize_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("400 MB accepted, declared") << 200 << true;
+        QTest::newRow("400 MB accepted, undeclared") << 200 << false;
+        QTest::newRow("400 MB refused, declared") << 500 << true;
+        QTest::newRow("400 MB refused, undeclared") << 500 << false;
+    }
+    void answersAreBoundedInSize() {
+        QFETCH(int, status);
+        QFETCH(bool, declared);
+        constexpr qint64 answerBytes = 400LL * 1024 * 1024;
+        constexpr qint64 bound = HttpClientConfig::kMaxAnswerBytes;
+        static_assert(bound > 6 * 1024 * 1024, "a long member's answer must fit");
+        ScriptedServer server;
+        server.enqueue(ScriptedReply::stream(status, "application/json", answerBytes, declared));
+        auto client = createHttpClient(configFor(server.baseUrl()));
+        const auto outcome = postTo(*client);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 60000);
+        if (status == 200) {
+            QVERIFY2(outcome->failedWith<ParseError>(), qPrintable(outcome->errorText()));
+            QVERIFY(outcome->errorText().contains(QString::number(bound)));
+        } else {
+            const std::optional<HttpFailure> failure = httpFailureOf(outcome->error);
+            QVERIFY2(failure, qPrintable(outcome->errorText()));
+            QCOMPARE(failure->kind(), HttpFailureKind::badResponse);
+            QCOMPARE(failure->response()->statusCode, 500);
+            QVERIFY(failure->response()->body.toString().size() < 200);
+        }
+        // A declared length is refused from the headers, an undeclared one at the bound; what the server
+        // made beyond that waits in the kernel's socket buffers (a few MB each way on loopback).
+        constexpr qint64 socketBuffers = 24 * 1024 * 1024;
+        QVERIFY2(server.streamedBytes() < (declared ? socketBuffers : bound + socketBuffers),
+                 qPrintable(QString::number(server.streamedBytes())));
+    }
+
+    // An answer trickled slower than it should come, every piece within the receive limit, still ends
+    // at the whole-answer limit as a receive timeout, long before its last piece.
+    void trickledAnswerEndsAtTheWholeLimit() {
+        ScriptedServer server;
+        server.enqueue(
+            ScriptedReply::trickle(200, "application/json", QByteArray(40, ' ') + "{}", 40, 100ms));
+        HttpClientConfig config = configFor(server.baseUrl(), 5000ms, 500ms);
+        config.answerTimeout = 1000ms;
+        auto client = createHttpClient(config);
+        const auto outcome = postTo(*client);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
+        const std::optional<HttpFailure> failure = httpFailureOf(outcome->error);
+        QVERIFY2(failure, qPrintable(outcome->errorText()));
+        QCOMPARE(failure->kind(), HttpFailureKind::receiveTimeout);
+        QVERIFY(failure->requestSent());
+        QVERIFY2(failure->detail().contains(QStringLiteral("1000 ms")), qPrintable(failure->detail()));
+    }
+
+    // The production limits: 10 s to connect and to receive, 60 s for a whole answer, 32 MiB of body.
+    void productionLimits() {
+        const HttpClientConfig config = HttpClientConfig::defaults();
+        QCOMPARE(config.connectTimeout, 10000ms);
+        QCOMPARE(config.receiveTimeout, 10000ms);
+        QCOMPARE(config.answerTimeout, 60000ms);
+        QCOMPARE(config.maxAnswerBytes, 32LL * 1024 * 1024);
     }
 
     // A refused status is the server's answer even when its body is cut short.

@@ -4,10 +4,10 @@
 #include "app/core/api/version_service.h"
 #include "app/core/model/bounded_json.h"
 #include "app/core/model/parse_error.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/diagnostic_capture.h"
 #include "support/memory_store.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_http_config.h"
 #include "support/test_main.h"
 

@@ -1,11 +1,11 @@
 #include "app/core/api/member_service.h"
 #include "app/core/model/member_answers.h"
 #include "app/core/session/auth_notifier.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_clock.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 using namespace std::chrono_literals;

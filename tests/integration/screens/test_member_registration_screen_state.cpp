@@ -1,10 +1,10 @@
 #include "app/core/session/auth_notifier.h"
+#include "app/core/tasks/task_outcome.h"
 #include "app/ui/screens/member_registration_screen_state.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/scripted_dialog_host.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,5 @@
 #include "app/core/session/auth_notifier.h"
+#include "app/core/tasks/task_outcome.h"
 #include "app/ui/screens/home_screen.h"
 #include "app/ui/screens/login_screen.h"
 #include "app/ui/screens/update_required_screen.h"
@@ -9,7 +10,6 @@
 #include "support/scripted_server.h"
 #include "support/scripted_url_opener.h"
 #include "support/startup_fixture.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 #include "toolkit/theme.h"
 

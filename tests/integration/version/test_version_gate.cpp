@@ -1,9 +1,9 @@
+#include "app/core/ports/version_query.h"
 #include "app/core/startup/version_gate.h"
 #include "app/core/support_log/diagnostics.h"
-#include "app/platform/version_query.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/backoffice_process.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_http_config.h"
 #include "support/test_main.h"
 

@@ -2,8 +2,8 @@
 #include "app/core/api/version_service.h"
 #include "app/core/model/parse_error.h"
 #include "app/core/support_log/diagnostics.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_http_config.h"
 #include "support/test_main.h"
 

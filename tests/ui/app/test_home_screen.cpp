@@ -1,4 +1,5 @@
 #include "app/core/session/auth_notifier.h"
+#include "app/core/tasks/task_outcome.h"
 #include "app/ui/app_routes.h"
 #include "app/ui/components/window_dialog_host.h"
 #include "app/ui/screens/dashboard_screen.h"
@@ -10,7 +11,6 @@
 #include "support/app_fixture.h"
 #include "support/scripted_dialog_host.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/snack_bar_host.h"

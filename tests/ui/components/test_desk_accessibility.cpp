@@ -1,3 +1,4 @@
+#include "app/core/tasks/task_outcome.h"
 #include "app/ui/components/dialog_host.h"
 #include "app/ui/components/member_detail_panel.h"
 #include "app/ui/components/progress_button.h"
@@ -7,7 +8,6 @@
 #include "app/ui/screens/update_required_screen.h"
 #include "support/fake_clock.h"
 #include "support/scripted_url_opener.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/snack_bar_host.h"

@@ -1,7 +1,7 @@
 #include "app/ui/components/stamp_earn_dialog.h"
 
+#include "app/core/tasks/task_outcome.h"
 #include "app/ui/components/window_dialog_host.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/number_wheel.h"

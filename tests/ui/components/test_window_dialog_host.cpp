@@ -1,6 +1,6 @@
 #include "app/ui/components/window_dialog_host.h"
 
-#include "support/task_outcome.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/test_main.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/snack_bar_host.h"

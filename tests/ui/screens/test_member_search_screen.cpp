@@ -126,6 +126,7 @@ struct ScreenFixture {
         return ScreenServices{
             .auth = *auth(),
             .members = *container->memberServiceProvider(),
+            .desk = container->memberDesk(),
             .windowManager = windowManager,
             .clock = app.clock,
             .dialogs = dialogs,
@@ -239,6 +240,7 @@ struct ShellFixture {
         [&] { QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated); }();
         home = new HomeScreen(ScreenServices{.auth = *container->authProvider(),
                                              .members = *container->memberServiceProvider(),
+                                             .desk = container->memberDesk(),
                                              .windowManager = container->windowManager(),
                                              .clock = app.clock,
                                              .dialogs = dialogs,

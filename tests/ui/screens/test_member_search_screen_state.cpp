@@ -1,13 +1,13 @@
 #include "app/core/api/member_service.h"
 #include "app/core/session/auth_notifier.h"
 #include "app/core/tasks/detached.h"
+#include "app/core/tasks/task_outcome.h"
 #include "app/ui/screens/member_search_screen_state.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_window_manager.h"
 #include "support/scripted_dialog_host.h"
 #include "support/scripted_server.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QSignalSpy>
@@ -123,9 +123,9 @@ struct StateFixture {
         [&] { QTRY_COMPARE_WITH_TIMEOUT(auth()->state().status, expected, 5000); }();
         window.rect = QRectF(10, 10, 854, 640);
         window.minimum = QSizeF(534, 400);
-        state = std::make_unique<MemberSearchScreenState>(*auth(), *container->memberServiceProvider(),
-                                                          windowManager ? *windowManager : window, app.clock,
-                                                          dialogs);
+        state = std::make_unique<MemberSearchScreenState>(
+            *auth(), *container->memberServiceProvider(), container->memberDesk(),
+            windowManager ? *windowManager : window, app.clock, dialogs);
     }
 
     AuthNotifier* auth() const { return container->authProvider(); }

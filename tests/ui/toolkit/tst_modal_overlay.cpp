@@ -1,6 +1,6 @@
 #include "toolkit/modal_overlay.h"
 
-#include "support/task_outcome.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/platform/keychain_store.h"
 
-#include "support/task_outcome.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QCoreApplication>

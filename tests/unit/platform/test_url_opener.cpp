@@ -1,4 +1,4 @@
-#include "app/platform/url_opener.h"
+#include "app/platform/desktop_url_opener.h"
 
 #include "support/test_main.h"
 

@@ -1,5 +1,5 @@
+#include "app/core/tasks/task_outcome.h"
 #include "support/memory_store.h"
-#include "support/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QObject>

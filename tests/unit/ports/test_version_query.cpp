@@ -1,4 +1,4 @@
-#include "app/platform/version_query.h"
+#include "app/core/ports/version_query.h"
 
 #include "support/test_main.h"
 

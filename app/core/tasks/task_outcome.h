@@ -4,13 +4,15 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <variant>
 
-// What a task started by startTask() produced, filled in when it ends. Tests wait for it with
-// QTRY_VERIFY(outcome->done) and then look at value or error.
+// What a task produced, filled in when it ends: its value (nothing for a void task) or the exception
+// it ended with. Shared by whoever started the task and whoever waits for it, so that a result that
+// arrives after the waiter has given up lands here and is dropped with it.
 template <typename T> struct TaskOutcome {
     bool done = false;
     std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>> value;
@@ -44,10 +46,11 @@ template <typename T> struct TaskOutcome {
     }
 };
 
-namespace TaskOutcomeDetail {
-
+// Owns `task` for as long as it runs, independently of whoever waits for it, records how it ends in
+// `outcome` and then calls `whenDone` (which must not throw).
 template <typename T>
-QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome) {
+QCoro::Task<void> collectOutcome(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome,
+                                 std::function<void()> whenDone = {}) {
     try {
         if constexpr (std::is_void_v<T>) {
             co_await std::move(task);
@@ -59,13 +62,15 @@ QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> o
         outcome->error = std::current_exception();
     }
     outcome->done = true;
+    if (whenDone) {
+        whenDone();
+    }
 }
 
-} // namespace TaskOutcomeDetail
-
-// Lets the task run on the event loop without blocking the test and records how it ends.
+// Lets the task run on the event loop without waiting for it and records how it ends; tests wait for
+// it with QTRY_VERIFY(outcome->done) and then look at value or error.
 template <typename T> std::shared_ptr<TaskOutcome<T>> startTask(QCoro::Task<T> task) {
     auto outcome = std::make_shared<TaskOutcome<T>>();
-    TaskOutcomeDetail::collect(std::move(task), outcome);
+    collectOutcome(std::move(task), outcome);
     return outcome;
 }

@@ -1,14 +1,6 @@
 #pragma once
 
-#include <QUrl>
-
-class UrlOpener {
-public:
-    virtual ~UrlOpener() = default;
-    virtual bool canOpen(const QUrl& url) const = 0;
-    // Hands the address to an application outside the program; false when that was refused.
-    virtual bool open(const QUrl& url) = 0;
-};
+#include "app/core/ports/url_opener.h"
 
 // Opens web addresses in the user's default browser: an absolute https address with a host, or
 // http for a loopback host (the development back office's). Nothing else is accepted, whatever the

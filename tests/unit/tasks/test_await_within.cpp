@@ -1,6 +1,6 @@
 #include "app/core/tasks/await_within.h"
 
-#include "support/task_outcome.h"
+#include "app/core/tasks/task_outcome.h"
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTimer>

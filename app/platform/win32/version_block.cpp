@@ -1,4 +1,4 @@
-#include "host/win32/version_block.h"
+#include "app/platform/win32/version_block.h"
 
 #include <winver.h>
 

@@ -1,4 +1,4 @@
-#include "app/platform/fonts.h"
+#include "app/ui/fonts.h"
 
 #include "app/core/support_log/diagnostics.h"
 

@@ -12,16 +12,18 @@ public:
     // Answers the product version text, or nothing when it cannot be read.
     using Source = std::function<std::optional<QString>()>;
 
-    // Windows: the ProductVersion of the running executable's own version resource (read by the
-    // host's Windows layer, whose tests check it against the resource script). Elsewhere: the
-    // product version compiled in (STAMPDESK_PRODUCT_VERSION), which feeds that resource too.
+    // The product version compiled in (STAMPDESK_PRODUCT_VERSION). The program itself asks the
+    // platform's source instead (on Windows the executable's own version resource, which the same
+    // setting feeds), given by the host.
     VersionQuery();
     explicit VersionQuery(Source source);
 
     // Nothing when the source fails (returns nothing or throws) or the version is empty.
     std::optional<QString> version();
+    // The source's whole answer, build part included ("2.0.1+2"), as support reads it.
+    std::optional<QString> productVersion();
 
-    static std::optional<QString> productVersion();
+    static std::optional<QString> compiledProductVersion();
 
 private:
     Source m_source;
