@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
-#include <istream>
 #include <string>
 #include <string_view>
 
@@ -23,7 +22,6 @@ inline constexpr std::size_t maxDepth = 64;
 void checkOpening(std::size_t enclosing);
 
 // The document as a tree. Throws ParseError when it is not valid JSON or nests past maxDepth.
-nlohmann::json parse(std::istream& input);
 nlohmann::json parse(std::string_view text);
 
 } // namespace BoundedJson
