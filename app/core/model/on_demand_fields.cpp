@@ -44,12 +44,15 @@ Answer::Answer(const JsonBytes& bytes) {
     if (bytes.allocated() < bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING)) {
         throw ParseError("the response body was not read into a padded buffer");
     }
+    // The tree parser passes over a UTF-8 byte order mark before the text.
+    const std::size_t bom = bytes.view().startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const char* start = bytes.data() + bom;
     // A NUL byte ends the text for the tree parser, as the end of the bytes does: what follows it is
     // never read. (One inside a JSON text is a control character, which both refuse.)
-    const void* nul = std::memchr(bytes.data(), '\0', std::size_t(bytes.size()));
+    const void* nul = std::memchr(start, '\0', std::size_t(bytes.size()) - bom);
     const std::size_t length =
-        nul ? std::size_t(static_cast<const char*>(nul) - bytes.data()) : std::size_t(bytes.size());
-    m_document = take(m_parser.iterate(bytes.data(), length, std::size_t(bytes.allocated())));
+        nul ? std::size_t(static_cast<const char*>(nul) - start) : std::size_t(bytes.size()) - bom;
+    m_document = take(m_parser.iterate(start, length, std::size_t(bytes.allocated()) - bom));
 }
 
 od::json_type Answer::rootType() {
