@@ -4,6 +4,8 @@
 #include "app/core/model/iso_date_time.h"
 #include "app/core/rules/korea_time.h"
 
+#include <QTimeZone>
+
 namespace {
 const QString labelLapsed = QStringLiteral("기한만료");
 const QString labelUsable = QStringLiteral("사용가능");
@@ -40,6 +42,25 @@ bool isCouponExpired(const QString& avalTermEndDt, const QDateTime& koreaNow) {
         return false;
     }
     return koreaNow > koreaInstant(*written);
+}
+
+std::optional<QDateTime> nextCouponLabelChange(const QList<CouponInfo>& coupons, const QDateTime& koreaNow) {
+    std::optional<QDateTime> next;
+    for (const CouponInfo& coupon : coupons) {
+        if (coupon.cpnStat != QLatin1String("IF") || coupon.confDtime == couponLapsedMarker) {
+            continue;
+        }
+        const auto written = parseIsoDateTime(coupon.avalTermEndDt);
+        if (!written) {
+            continue;
+        }
+        const QDateTime end = koreaInstant(*written);
+        const QDateTime lapses = QDateTime::fromSecsSinceEpoch(end.toSecsSinceEpoch() + 1, end.timeZone());
+        if (lapses > koreaNow && (!next || lapses < *next)) {
+            next = lapses;
+        }
+    }
+    return next;
 }
 
 CouponRowAction couponRowAction(const QString& statusLabel) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 struct CouponInfo;
 
@@ -19,6 +22,11 @@ QString couponUsedDate(const CouponInfo& coupon);
 // Whether a usable coupon's end of validity has passed: `koreaNow` strictly later than the written
 // date-time (a date alone means its first second). A text that does not parse never expires.
 bool isCouponExpired(const QString& avalTermEndDt, const QDateTime& koreaNow);
+
+// The first instant after `koreaNow` at which any of `coupons` shows another label: the first whole
+// second past the end of a usable coupon's validity (krNow() is whole seconds, and lapsing means
+// strictly later). Nothing when no label will change by itself.
+std::optional<QDateTime> nextCouponLabelChange(const QList<CouponInfo>& coupons, const QDateTime& koreaNow);
 
 enum class CouponRowAction { none, use, cancelUse };
 

@@ -149,6 +149,10 @@ void MemberDetailTabs::setLists(const QList<StampInfo>& stampLists, const QList<
         m_couponModel->setCoupons(couponLists, krNow(m_clock));
         m_couponPage.columnsPending = true;
         m_couponPage.showRows(!couponLists.isEmpty());
+        if (isVisible()) {
+            // The new rows may lapse before the timer's next turn.
+            armMinuteTimer();
+        }
     }
     fitShownPage();
 }
@@ -170,9 +174,16 @@ void MemberDetailTabs::relabelCoupons() {
 }
 
 void MemberDetailTabs::armMinuteTimer() {
-    // Korea's offset is whole hours, so its minutes turn with the clock's.
-    const qint64 intoMinute = ((m_clock.now().toMSecsSinceEpoch() % minuteMs) + minuteMs) % minuteMs;
-    m_minuteTimer->start(static_cast<int>(minuteMs - intoMinute));
+    // Korea's offset is whole hours, so its minutes turn with the clock's. A coupon that lapses before
+    // then is relabelled at its first lapsed instant, not at the next minute.
+    const qint64 now = m_clock.now().toMSecsSinceEpoch();
+    const qint64 intoMinute = ((now % minuteMs) + minuteMs) % minuteMs;
+    qint64 wait = minuteMs - intoMinute;
+    if (const std::optional<QDateTime> change =
+            nextCouponLabelChange(m_couponModel->coupons(), krNow(m_clock))) {
+        wait = std::clamp<qint64>(change->toMSecsSinceEpoch() - now, 0, wait);
+    }
+    m_minuteTimer->start(static_cast<int>(wait));
 }
 
 void MemberDetailTabs::openOn(int tabIndex) {
@@ -241,9 +252,16 @@ QCoro::Task<void> MemberDetailTabs::showStampCancelConfirm(StampInfo stamp) {
 QCoro::Task<void> MemberDetailTabs::showCouponUseConfirm(CouponInfo coupon) {
     QPointer<MemberDetailTabs> self(this);
     const bool yes = co_await ask(couponUseTitle, coupon.cpnNm + QStringLiteral("을 사용하시겠습니까?"));
-    if (yes && self) {
-        self->m_callbacks.onCouponUse(coupon);
+    if (!yes || !self) {
+        co_return;
     }
+    // The question may have been open across the coupon's end: its state is decided again now, and a
+    // coupon that lapsed meanwhile is not redeemed. The row shows why.
+    self->relabelCoupons();
+    if (couponRowAction(couponStatusLabel(coupon, krNow(self->m_clock))) != CouponRowAction::use) {
+        co_return;
+    }
+    self->m_callbacks.onCouponUse(coupon);
 }
 
 QCoro::Task<void> MemberDetailTabs::showCouponUseCancelConfirm(CouponInfo coupon) {

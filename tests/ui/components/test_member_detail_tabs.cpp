@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -346,6 +347,68 @@ private slots:
             QTRY_COMPARE(status(), QStringLiteral("기한만료"));
         }
         QCOMPARE(f.tabs.findChild<DataTable*>(QStringLiteral("couponTable"))->rowAction(0), QString());
+    }
+
+    // A question opened before the coupon's end and answered "확인" after it redeems nothing: the state
+    // is decided again when "확인" is pressed, the question closes, and the row shows "기한만료".
+    void questionOpenAcrossTheLapse() {
+        // Ends on a whole minute in Korea time: 2025-03-01 03:01:00 is 18:01:00 UTC.
+        const CouponInfo latte = coupon(QStringLiteral("CP1"), QStringLiteral("IF"),
+                                        QStringLiteral("2025-03-01 03:01:00"), QStringLiteral("라떼 쿠폰"));
+        PendingDialogHost dialogs;
+        FakeClock clock(QDateTime(QDate(2025, 2, 28), QTime(18, 0, 58), QTimeZone::utc()));
+        QStringList calls;
+        MemberDetailTabs tabs(dialogs, clock,
+                              {.onCouponUse = [&calls](const CouponInfo& c) { calls << "use " + c.cpnNo; },
+                               .onCouponUseCancel = [](const CouponInfo&) {},
+                               .onStampCancel = [](const StampInfo&) {}});
+        tabs.setLists({}, {latte});
+        tabs.openOn(MemberDetailTabs::couponTab);
+        tabs.resize(900, 600);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        auto* view = tabs.findChild<QTableView*>(QStringLiteral("couponTable"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
+        QCOMPARE(dialogs.asked, QStringList{QStringLiteral("쿠폰 사용")});
+
+        clock.setNow(QDateTime(QDate(2025, 2, 28), QTime(18, 1, 2), QTimeZone::utc()));
+        emit dialogs.answered(true);
+        QTRY_COMPARE(dialogs.settled, 1);
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(view->model()->index(0, 3).data().toString(), QStringLiteral("기한만료"));
+    }
+
+    // A coupon's label turns at the first instant it lapses (the first whole second after its end), not
+    // at the next minute: here its end is a whole minute, which the minute's own turn does not pass.
+    void labelTurnsAtTheFirstLapsedInstant() {
+        // Follows the real time from 18:01:00.300 UTC on, as the program's clock does.
+        class RunningClock final : public Clock {
+        public:
+            QDateTime now() const override { return m_start.addMSecs(m_elapsed.elapsed()); }
+
+        private:
+            QDateTime m_start{QDate(2025, 2, 28), QTime(18, 1, 0, 300), QTimeZone::utc()};
+            QElapsedTimer m_elapsed = [] {
+                QElapsedTimer timer;
+                timer.start();
+                return timer;
+            }();
+        };
+        const CouponInfo latte = coupon(QStringLiteral("CP1"), QStringLiteral("IF"),
+                                        QStringLiteral("2025-03-01 03:01:00"), QStringLiteral("라떼 쿠폰"));
+        ScriptedDialogHost dialogs;
+        RunningClock clock;
+        MemberDetailTabs tabs(dialogs, clock, {});
+        tabs.setLists({}, {latte});
+        tabs.openOn(MemberDetailTabs::couponTab);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        const QAbstractItemModel* model = tabs.findChild<QTableView*>(QStringLiteral("couponTable"))->model();
+        // 18:01:00 is not later than the end.
+        QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("사용가능"));
+        QTRY_COMPARE_WITH_TIMEOUT(model->index(0, 3).data().toString(), QStringLiteral("기한만료"), 5000);
+        QVERIFY(clock.now() >= QDateTime(QDate(2025, 2, 28), QTime(18, 1, 1), QTimeZone::utc()));
     }
 
     // Keyboard users open the current row with Return, as a click would.

@@ -229,6 +229,69 @@ private slots:
         QCOMPARE(couponUsedDate(coupon), usedDate);
     }
 
+    // When the coupon labels next change by themselves: the first whole second past the earliest end of
+    // a usable coupon still ahead, and nothing when none is.
+    void nextLabelChange_data() {
+        QTest::addColumn<QStringList>("coupons"); // "status|end|confDtime"
+        QTest::addColumn<QString>("koreaNow");
+        QTest::addColumn<QString>("expected"); // Korea time, or empty for none
+
+        QTest::newRow("whole-minute end") << QStringList{"IF|2026-03-01 12:00:00|"} << "2026-03-01 11:59:58"
+                                          << "2026-03-01 12:00:01";
+        QTest::newRow("at its end, still usable")
+            << QStringList{"IF|2026-03-01 12:00:00|"} << "2026-03-01 12:00:00"
+            << "2026-03-01 12:00:01";
+        QTest::newRow("a date alone ends at its first second")
+            << QStringList{"IF|2026-03-02|"} << "2026-03-01 23:00:00"
+            << "2026-03-02 00:00:01";
+        QTest::newRow("the earliest of several")
+            << QStringList{"IF|2026-03-05 09:30:00|", "IF|2026-03-01 18:15:30|", "UF|2026-03-01 13:00:00|"}
+            << "2026-03-01 12:00:00"
+            << "2026-03-01 18:15:31";
+        QTest::newRow("already lapsed") << QStringList{"IF|2026-03-01 12:00:00|"} << "2026-03-01 12:00:01"
+                                        << "";
+        QTest::newRow("marked lapsed by the server")
+            << QStringList{"IF|2026-03-01 12:00:00|기한 만료"} << "2026-03-01 11:00:00"
+            << "";
+        QTest::newRow("used or cancelled coupons never change")
+            << QStringList{"UF|2026-03-01 12:00:00|", "IC|2026-03-01 12:00:00|"} << "2026-03-01 11:00:00"
+            << "";
+        QTest::newRow("an end that does not parse never lapses")
+            << QStringList{"IF|soon|"} << "2026-03-01 11:00:00"
+            << "";
+    }
+    void nextLabelChange() {
+        QFETCH(QStringList, coupons);
+        QFETCH(QString, koreaNow);
+        QFETCH(QString, expected);
+        QList<CouponInfo> list;
+        for (const QString& row : coupons) {
+            const QStringList parts = row.split(u'|');
+            CouponInfo coupon;
+            coupon.cpnStat = parts[0];
+            coupon.avalTermEndDt = parts[1];
+            coupon.confDtime = parts[2];
+            list.append(coupon);
+        }
+        const auto korea = [](const QString& text) { return koreaInstant(*parseIsoDateTime(text)); };
+        const std::optional<QDateTime> next = nextCouponLabelChange(list, korea(koreaNow));
+        if (expected.isEmpty()) {
+            QVERIFY(!next);
+        } else {
+            QVERIFY(next);
+            QCOMPARE(next->toMSecsSinceEpoch(), korea(expected).toMSecsSinceEpoch());
+            // And the label does turn there, not a second earlier.
+            const CouponInfo* first = &list.first();
+            for (const CouponInfo& coupon : list) {
+                if (coupon.cpnStat == u"IF" && isCouponExpired(coupon.avalTermEndDt, *next)) {
+                    first = &coupon;
+                }
+            }
+            QVERIFY(isCouponExpired(first->avalTermEndDt, *next));
+            QVERIFY(!isCouponExpired(first->avalTermEndDt, next->addSecs(-1)));
+        }
+    }
+
     void rowActionFollowsTheLabel_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("action");
