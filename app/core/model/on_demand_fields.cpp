@@ -14,7 +14,7 @@ namespace OnDemandFields {
 namespace {
 
 QString utf8(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return JsonFields::unchanged(bytes);
 }
 
 // A number checked as the tree parser reads it: an integer of 64 bits (signed or not), or else a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/model/json_bytes.h"
+#include "app/core/model/json_fields.h"
 #include "app/core/model/parse_error.h"
 
 #include <QString>
@@ -117,7 +118,7 @@ QString nonText(od::value& value, std::size_t enclosing, Answer& answer);
 inline QString text(od::value value, std::size_t enclosing, Answer& answer) {
     std::string_view content;
     if (readText(value, content)) {
-        return QString::fromUtf8(content.data(), qsizetype(content.size()));
+        return JsonFields::unchanged(content);
     }
     return nonText(value, enclosing, answer);
 }

@@ -1,6 +1,7 @@
 #include "app/core/model/text_members.h"
 
 #include "app/core/model/bounded_json.h"
+#include "app/core/model/json_fields.h"
 #include "app/core/model/on_demand_fields.h"
 
 using namespace OnDemandFields;
@@ -27,7 +28,7 @@ void TextMembers::readTree(const JsonBytes& bytes, const NotAnObject& notAnObjec
         if (found == tree.end() || found->is_null()) {
             member.value.reset();
         } else if (found->is_string()) {
-            member.value = QString::fromStdString(found->get<std::string>());
+            member.value = JsonFields::unchanged(found->get_ref<const std::string&>());
         } else {
             member.type = found->type_name();
         }

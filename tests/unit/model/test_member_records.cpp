@@ -211,6 +211,10 @@ private slots:
         QTest::newRow("a NUL byte ends the answer, whatever follows")
             << QByteArray(R"({"stampCount":4})") + QByteArray(1, '\0') + QByteArray("\"unclosed")
             << "4/0 [] []";
+        QTest::newRow("a byte order mark kept at the start of a text")
+            << QByteArray("{\"stampLists\":[{\"stP_CONF_NO\":\"\xEF\xBB\xBF"
+                          "A\"}]}")
+            << QStringLiteral("0/0 [\uFEFFA||0|||] []");
         QTest::newRow("a byte order mark before the answer")
             << QByteArray("\xEF\xBB\xBF") + QByteArray(R"({"stampCount":2})") << "2/0 [] []";
         QTest::newRow("a number beyond a double") << QByteArray(R"({"moD_ID":1e400})") << fault;
