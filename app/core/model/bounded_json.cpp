@@ -38,4 +38,26 @@ nlohmann::json parse(std::string_view text) {
     return parseTree(text);
 }
 
+bool DepthGuard::start_object(std::size_t elements) {
+    checkOpening(m_open);
+    ++m_open;
+    return m_inner.start_object(elements);
+}
+
+bool DepthGuard::end_object() {
+    --m_open;
+    return m_inner.end_object();
+}
+
+bool DepthGuard::start_array(std::size_t elements) {
+    checkOpening(m_open);
+    ++m_open;
+    return m_inner.start_array(elements);
+}
+
+bool DepthGuard::end_array() {
+    --m_open;
+    return m_inner.end_array();
+}
+
 } // namespace BoundedJson

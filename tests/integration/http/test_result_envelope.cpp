@@ -42,8 +42,10 @@ private slots:
             << Kind::Json << QByteArray(R"({"resultCd":"1001","resultMsg":null})") << false << "refused"
             << refusal;
         QTest::newRow("0000 after a byte order mark is another code")
-            << Kind::Json << QByteArray("{\"resultCd\":\"\xEF\xBB\xBF" "0000\"}") << false << "refused"
-            << refusal;
+            << Kind::Json
+            << QByteArray("{\"resultCd\":\"\xEF\xBB\xBF"
+                          "0000\"}")
+            << false << "refused" << refusal;
         QTest::newRow("no resultCd") << Kind::Json << QByteArray("{}") << true << "refused" << refusal;
         QTest::newRow("null resultCd")
             << Kind::Json << QByteArray(R"({"resultCd":null,"resultMsg":"거절"})") << false << "refused"
