@@ -46,7 +46,8 @@ ParsedOptions parseBackofficeOptions(const QStringList& arguments, const QProces
         QStringLiteral("dir"));
     const QCommandLineOption seed(
         QStringLiteral("seed"),
-        QStringLiteral("Add the demo shop, account and members (\"demo\"); safe to repeat."),
+        QStringLiteral("Add the demo shop, account and members (\"demo\"), and with \"huge\" one more member "
+                       "with 20,000 stamp rows and 3,000 coupons; safe to repeat."),
         QStringLiteral("name"));
     const QCommandLineOption latest(
         QStringLiteral("latest-version"),
@@ -128,8 +129,9 @@ ParsedOptions parseBackofficeOptions(const QStringList& arguments, const QProces
     options.port = static_cast<quint16>(*portNumber);
     options.dataDir = parser.value(data);
     options.seed = parser.value(seed);
-    if (!options.seed.isEmpty() && options.seed != QLatin1String("demo"))
-        return failure(QStringLiteral("--seed knows only \"demo\""));
+    if (!options.seed.isEmpty() && options.seed != QLatin1String("demo") &&
+        options.seed != QLatin1String("huge"))
+        return failure(QStringLiteral("--seed knows only \"demo\" and \"huge\""));
     options.latestVersion = parser.value(latest);
     options.downloadUrl = parser.value(download);
     if (!QUrl(options.downloadUrl, QUrl::StrictMode).isValid())

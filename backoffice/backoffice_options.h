@@ -11,7 +11,7 @@ struct BackofficeOptions {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = 18080;
     QString dataDir; // empty: the per-user data location
-    QString seed;    // "demo" or empty
+    QString seed;    // "demo", "huge" (the demo and one huge member) or empty
     QString latestVersion;
     QString downloadUrl;
     QString tlsCertFile;

@@ -107,6 +107,56 @@ void DemoSeed::run(const QString& demoPassword, const QDateTime& now) {
     });
 }
 
+void DemoSeed::addLongHistory(const QString& hp, qint64 spacingSeconds, int grants, int coupons, int index,
+                              const QDateTime& now, bool strict) {
+    HistoryWriter h(m_ledger, now, index, hp, strict);
+    const Actor office = HistoryWriter::demoActor();
+    const qint64 spacing = spacingSeconds;
+    int couponsIssued = 0;
+    for (int i = 0; i < grants; ++i) {
+        const QDateTime at = h.secondsAgo(qint64(grants - i) * spacing);
+        const bool cancelled = i % 100 == 50;
+        const int count = cancelled ? 1 : (i % 2 == 0 ? 2 : 1);
+        const LedgerOutcome granted = h.grant(at, count);
+        if (cancelled) {
+            h.cancelGrant(at, at.addSecs(300));
+            continue;
+        }
+        if (granted.issuedCoupons == 0)
+            continue;
+        couponsIssued += granted.issuedCoupons;
+        // Most coupons are used three days after issue; the rest lapse, or are still usable.
+        const QDateTime useAt = at.addDays(3);
+        if (couponsIssued % 10 < 7 && useAt < now)
+            h.use(issuedCoupon(granted), useAt);
+    }
+    const qint64 mbrSn = m_store.memberByHp(hp)->mbrSn;
+    for (qsizetype c = m_store.couponsOfMember(mbrSn).size(); c < coupons; ++c)
+        h.expectOk(m_ledger.issueCoupon(mbrSn, QStringLiteral("장기 고객 감사 쿠폰"), office,
+                                        h.moment(1, 0).addSecs(-c)));
+}
+
+void DemoSeed::addHugeMember(const QDateTime& now) {
+    static const QString hugeKey = QStringLiteral("huge_member_seed");
+    m_store.transaction([&] {
+        if (m_store.metaValue(hugeKey).isEmpty()) {
+            const LedgerSettings defaults;
+            const bool strict = m_ledger.settings().stampsPerCoupon == defaults.stampsPerCoupon &&
+                                m_ledger.settings().couponValidDays == defaults.couponValidDays;
+            m_store.insertMember(MemberRow{.mbrSn = 0,
+                                           .hp = hugeMemberHp,
+                                           .joinType = QStringLiteral("APP"),
+                                           .memo = {},
+                                           .regDtime = KoreaTime::dateTimeText(now.addDays(-3650)),
+                                           .regId = userId});
+            // Four hours and a half apart: ten years of grants.
+            addLongHistory(hugeMemberHp, 15768, 20000, 3000, 1000, now, strict);
+            m_store.setMetaValue(hugeKey, KoreaTime::dateTimeText(now));
+        }
+        return true;
+    });
+}
+
 void DemoSeed::addMembers(const QDateTime& now) {
     const LedgerSettings defaults;
     const bool strict = m_ledger.settings().stampsPerCoupon == defaults.stampsPerCoupon &&
@@ -173,32 +223,13 @@ void DemoSeed::addMembers(const QDateTime& now) {
     }
 
     // 5678: the long history for performance work first.
-    {
-        const QString hp = QStringLiteral("01077775678");
-        HistoryWriter h = addMember(hp, 720);
-        int couponsIssued = 0;
-        for (int i = 0; i < 2000; ++i) {
-            const QDateTime at = h.secondsAgo(qint64(2000 - i) * 30000);
-            const bool cancelled = i % 100 == 50;
-            const int count = cancelled ? 1 : (i % 2 == 0 ? 2 : 1);
-            const LedgerOutcome granted = h.grant(at, count);
-            if (cancelled) {
-                h.cancelGrant(at, at.addSecs(300));
-                continue;
-            }
-            if (granted.issuedCoupons == 0)
-                continue;
-            couponsIssued += granted.issuedCoupons;
-            // Most coupons are used three days after issue; the rest lapse, or are still usable.
-            const QDateTime useAt = at.addDays(3);
-            if (couponsIssued % 10 < 7 && useAt < now)
-                h.use(issuedCoupon(granted), useAt);
-        }
-        const qint64 mbrSn = m_store.memberByHp(hp)->mbrSn;
-        for (qsizetype c = m_store.couponsOfMember(mbrSn).size(); c < 300; ++c)
-            h.expectOk(m_ledger.issueCoupon(mbrSn, QStringLiteral("장기 고객 감사 쿠폰"), office,
-                                            h.moment(1, 0).addSecs(-c)));
-    }
+    m_store.insertMember(MemberRow{.mbrSn = 0,
+                                   .hp = QStringLiteral("01077775678"),
+                                   .joinType = QStringLiteral("APP"),
+                                   .memo = {},
+                                   .regDtime = KoreaTime::dateTimeText(now.addDays(-720)),
+                                   .regId = userId});
+    addLongHistory(QStringLiteral("01077775678"), 30000, 2000, 300, index++, now, strict);
     {
         HistoryWriter h = addMember(QStringLiteral("01056785678"), 200);
         h.grant(h.moment(120), 10);

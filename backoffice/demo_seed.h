@@ -21,14 +21,25 @@ public:
 
     DemoSeed(BackofficeStore& store, StampLedger& ledger, const PasswordHasher& hasher);
 
+    // The member of `--seed huge`, added beside the demo data: 20,000 stamp rows and 3,000 coupons,
+    // a detail answer of about 6 MB, for performance work.
+    static inline const QString hugeMemberHp = QStringLiteral("01020003000");
+
     // Histories are laid out backwards from now, so the coupons' states match the day of seeding.
     void run(const QString& demoPassword, const QDateTime& now);
+    // The huge member, once (after run()).
+    void addHugeMember(const QDateTime& now);
 
     // Whether the demo account exists and still opens with the documented default password.
     static bool defaultPasswordInUse(const BackofficeStore& store);
 
 private:
     void addMembers(const QDateTime& now);
+    // A member with `grants` stamp grants `spacingSeconds` apart up to now (a few of them cancelled;
+    // most coupons they bring used three days later), then coupons issued by the office up to
+    // `coupons` in all.
+    void addLongHistory(const QString& hp, qint64 spacingSeconds, int grants, int coupons, int index,
+                        const QDateTime& now, bool strict);
 
     BackofficeStore& m_store;
     StampLedger& m_ledger;

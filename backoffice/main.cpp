@@ -107,7 +107,7 @@ int run(const BackofficeOptions& options) {
         return exitUsage;
     }
     const bool loopback = address->isLoopback();
-    if (!loopback && options.seed == QLatin1String("demo") && options.demoPasswordIsDefault) {
+    if (!loopback && !options.seed.isEmpty() && options.demoPasswordIsDefault) {
         ConsoleOutput::error(
             QStringLiteral("refusing to serve the demo account with its default password on the "
                            "non-loopback address %1: set STAMPDESK_BACKOFFICE_DEMO_PASSWORD")
@@ -147,8 +147,11 @@ int run(const BackofficeOptions& options) {
     }
     const PasswordHasher hasher(options.pbkdf2Iterations);
     StampLedger ledger(store, LedgerSettings{options.stampsPerCoupon, options.couponValidDays});
-    if (options.seed == QLatin1String("demo")) {
-        DemoSeed(store, ledger, hasher).run(options.demoPassword, QDateTime::currentDateTimeUtc());
+    if (options.seed == QLatin1String("demo") || options.seed == QLatin1String("huge")) {
+        DemoSeed seed(store, ledger, hasher);
+        seed.run(options.demoPassword, QDateTime::currentDateTimeUtc());
+        if (options.seed == QLatin1String("huge"))
+            seed.addHugeMember(QDateTime::currentDateTimeUtc());
         ConsoleOutput::line(QStringLiteral("demo data ready: account \"%1\" of shop %2 %3")
                                 .arg(DemoSeed::userId, DemoSeed::shopCd, DemoSeed::shopNm));
     }

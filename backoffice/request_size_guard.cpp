@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -41,6 +42,67 @@ qsizetype headEnd(const QByteArray& data) {
     if (lf < 0 || (crlf >= 0 && crlf < lf))
         return crlf + 3;
     return lf + 2;
+}
+
+enum class RequestLine { complete, incomplete, invalid };
+
+// A token character, as a method is made of.
+bool isTokenCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+// Whether what has come of a request so far opens with a request line ("POST /path HTTP/1.1" and its line
+// end), may still do so once more comes, or cannot. Nothing may come before it: the HTTP server skips
+// blank lines and blanks ahead of a request, so a guard that judged those bytes as a head of their own
+// would let the request behind them through unjudged.
+RequestLine requestLineOf(const QByteArray& head) {
+    enum class Part { method, target, version, end };
+    static constexpr std::string_view version = "HTTP/d.d";
+    Part part = Part::method;
+    qsizetype partStart = 0;
+    for (qsizetype index = 0; index < head.size(); ++index) {
+        const char c = head[index];
+        switch (part) {
+        case Part::method:
+            if (c == ' ' && index > partStart) {
+                part = Part::target;
+                partStart = index + 1;
+            } else if (!isTokenCharacter(c)) {
+                return RequestLine::invalid;
+            }
+            break;
+        case Part::target:
+            // Any other byte: what the path holds is the routes' business, and the log escapes it.
+            if (c == ' ' && index > partStart) {
+                part = Part::version;
+                partStart = index + 1;
+            } else if (c == ' ' || c == '\r' || c == '\n') {
+                return RequestLine::invalid;
+            }
+            break;
+        case Part::version: {
+            const char wanted = version[static_cast<std::size_t>(index - partStart)];
+            if (wanted == 'd' ? !(c >= '0' && c <= '9') : c != wanted) {
+                return RequestLine::invalid;
+            }
+            if (index - partStart + 1 == static_cast<qsizetype>(version.size())) {
+                part = Part::end;
+                partStart = index + 1;
+            }
+            break;
+        }
+        case Part::end:
+            if (c == '\n') {
+                return RequestLine::complete;
+            }
+            if (c != '\r' || index > partStart) {
+                return RequestLine::invalid;
+            }
+            break;
+        }
+    }
+    return RequestLine::incomplete;
 }
 
 // Adds the lengths of one Content-Length value ("12", or a list "12, 12") to what the head declared before.
@@ -89,8 +151,10 @@ void RequestSizeGuard::onReadyRead() {
     if (!m_readingHead)
         return;
     m_head += m_socket->peek(m_limits.maxHeadBytes + 4);
-    while (m_head.startsWith('\r') || m_head.startsWith('\n'))
-        m_head.remove(0, 1);
+    if (requestLineOf(m_head) == RequestLine::invalid) {
+        refuse(400, ResultCode::BadRequest);
+        return;
+    }
 
     const qsizetype end = headEnd(m_head);
     if (end < 0) {

@@ -13,10 +13,11 @@ struct RequestLimits {
 };
 
 // Watches one connection ahead of the HTTP server, which would otherwise buffer a request of any size
-// before a handler sees it. From the request head alone it refuses a declared body over the limit (413),
-// a body of unknown length (411), Content-Length values that disagree or are not numbers and folded
-// header lines (400) and an oversized head (431), answering with a JSON envelope and closing the connection,
-// and it caps what the socket may buffer.
+// before a handler sees it. From the request head alone it refuses a request that does not open with its
+// request line (blank lines or blanks before it included), Content-Length values that disagree or are not
+// numbers and folded header lines (400), a declared body over the limit (413), a body of unknown length
+// (411) and an oversized head (431), answering with a JSON envelope and closing the connection, and it
+// caps what the socket may buffer.
 class RequestSizeGuard : public QObject {
     Q_OBJECT
 public:

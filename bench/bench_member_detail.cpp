@@ -1,21 +1,24 @@
-// Opening the demo's long member (2,000 stamp rows, 300 coupons): the detail answer's bytes to
-// records (read as the member service reads them, the rows converted while the bytes are parsed), to
-// the table models, to both tables laid out and painted, against a bare JSON parse of the same bytes
-// in the same run. Prints figures; asserts nothing about time.
+// Opening the demo's long member (2,000 stamp rows, 300 coupons), or with --huge the member of
+// `--seed huge` (20,000 stamp rows, 3,000 coupons): the detail answer's bytes to records (read as the
+// member service reads them), to the table models, to the tab that opens (coupons) laid out and
+// painted, against two references measured in the same run, alternating with the path: a bare
+// nlohmann tree parse of the same bytes (the whole path), and simdjson's own DOM parse of them (the
+// bytes to records alone). The other tab, laid out and painted when it is first shown, is timed too.
+// Prints figures; asserts nothing about time.
 //
-//     build/test/bench/bench_member_detail [iterations]
+//     build/test/bench/bench_member_detail [iterations] [--huge]
 //
 // Figures worth comparing come from an optimised build without sanitizers, for example:
 //     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //     cmake --build build/bench --target bench_member_detail
 //     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_member_detail 40
 
-#include "app/core/model/member_detail_reader.h"
+#include "app/core/model/member_answers.h"
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/support_log/log_file.h"
-#include "app/ui/fonts.h"
 #include "app/ui/components/app_style_sheet.h"
 #include "app/ui/components/member_detail_panel.h"
+#include "app/ui/fonts.h"
 #include "support/backoffice_process.h"
 #include "support/fake_clock.h"
 #include "support/scripted_dialog_host.h"
@@ -27,22 +30,26 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QStringList>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const QString longMemberCell = QStringLiteral("01077775678");
+QString longMemberCell = QStringLiteral("01077775678");
 
 // One POST to the back office, waited for with a time limit; the body, or nothing.
 std::optional<QByteArray> post(QNetworkAccessManager& network, const QUrl& base, const QString& path,
@@ -102,6 +109,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The 10th and 90th percentiles: the spread of a run on a shared machine.
+std::pair<double, double> spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 10], values[values.size() * 9 / 10]};
+}
+
 // The next frame, now: pending layouts, then the repaint of what changed (only that, as the event
 // loop would do it).
 void layOutAndPaint() {
@@ -127,12 +140,17 @@ struct Steps {
     std::vector<double> records, models, couponTab, stampTab, total;
 };
 
-// The detail as the member service reads an answer: the rows become records while the bytes are
-// parsed, and no tree of the whole answer is built.
-MemberDetail readDetail(const std::string& bytes) {
-    MemberDetailReader reader;
-    nlohmann::json::sax_parse(bytes, &reader);
-    return reader.finish();
+double simdjsonDomParse(simdjson::dom::parser& parser, const JsonBytes& bytes) {
+    simdjson::dom::element root;
+    if (parser.parse(bytes.data(), std::size_t(bytes.size()), false).get(root)) {
+        return -1;
+    }
+    return root.is_object() ? 1 : 0;
+}
+
+// The detail as the member service reads an answer: straight from the bytes to the records.
+MemberDetail readDetail(const JsonBytes& bytes) {
+    return readMemberDetail(bytes);
 }
 
 } // namespace
@@ -144,14 +162,28 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("STAMPDESK_LOG_DIR")) {
         logFile = std::make_unique<DiagnosticLogFile>(LogFile::defaultDirectory());
     }
-    const int iterations = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
+    const QStringList arguments = app.arguments().mid(1);
+    const bool huge = arguments.contains(QStringLiteral("--huge"));
+    int iterations = 20;
+    for (const QString& argument : arguments) {
+        if (argument.toInt() > 0) {
+            iterations = argument.toInt();
+        }
+    }
     registerFonts(appFontsDir());
     Icons::registerFont();
     const Theme theme = Theme::light();
     theme.apply(app);
     app.setStyleSheet(app.styleSheet() + appStyleSheet(theme));
 
-    BackofficeProcess backoffice;
+    BackofficeProcess::Options options;
+    if (huge) {
+        longMemberCell = QStringLiteral("01020003000");
+        options.seedDemo = false;
+        options.extraArguments = {QStringLiteral("--seed"), QStringLiteral("huge")};
+        options.startTimeout = std::chrono::minutes(5);
+    }
+    BackofficeProcess backoffice(options);
     if (!backoffice.start()) {
         std::fprintf(stderr, "back office: %s\n", qPrintable(backoffice.errorString()));
         return 1;
@@ -161,6 +193,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string body = bytes->toStdString();
+    // As the HTTP client hands an answer over: one buffer with the parser's padding.
+    const JsonBytes padded = JsonBytes::copyOf(*bytes);
+    simdjson::dom::parser domParser;
 
     ScriptedDialogHost dialogs;
     FakeClock clock(QDateTime::currentDateTimeUtc());
@@ -181,13 +216,14 @@ int main(int argc, char** argv) {
         ->installEventFilter(&couponPaints);
     panel.setInputs({member, std::nullopt, true, false, std::nullopt, 1});
     layOutAndPaint();
-    auto* tabBar = panel.findChild<QTabBar*>();
 
     std::vector<double> bare;
+    std::vector<double> dom;
     Steps steps;
     double longestStep = 0;
     size_t stampRows = 0;
     size_t couponRows = 0;
+    int stampPaintsBeforeSwitch = 0;
     for (int i = 0; i < iterations; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -196,23 +232,30 @@ int main(int argc, char** argv) {
         if (plain.size() == 0) {
             return 1;
         }
+        timer.restart();
+        if (simdjsonDomParse(domParser, padded) != 1) {
+            return 1;
+        }
+        dom.push_back(millisSince(timer));
 
         // A fetch: the loading body first, then the answer arrives.
         panel.setInputs({member, std::nullopt, true, false, std::nullopt, 1});
         layOutAndPaint();
+        const int stampPaintsBefore = stampPaints.paints;
 
         timer.restart();
-        const MemberDetail detail = readDetail(body);
+        const MemberDetail detail = readDetail(padded);
         steps.records.push_back(millisSince(timer));
         panel.setInputs({member, detail, false, false, std::nullopt, 1});
         steps.models.push_back(millisSince(timer));
         layOutAndPaint();
         steps.couponTab.push_back(millisSince(timer));
-        tabBar->setCurrentIndex(0);
+        stampPaintsBeforeSwitch += stampPaints.paints - stampPaintsBefore;
+        // The tabs are built anew for each fetch, so this is the stamp tab's first showing.
+        panel.findChild<QTabBar*>()->setCurrentIndex(0);
         layOutAndPaint();
         steps.stampTab.push_back(millisSince(timer));
-        steps.total.push_back(steps.records.back() + steps.models.back() + steps.couponTab.back() +
-                              steps.stampTab.back());
+        steps.total.push_back(steps.records.back() + steps.models.back() + steps.couponTab.back());
         longestStep =
             std::max({longestStep, steps.models.back(), steps.couponTab.back(), steps.stampTab.back()});
         stampRows = static_cast<size_t>(detail.stampLists.size());
@@ -220,35 +263,33 @@ int main(int argc, char** argv) {
     }
 
     // Other work on the machine only ever adds time: the medians say what a run is like, the
-    // minimums what the work itself costs.
+    // 10th to 90th percentiles how much it varied.
     const auto row = [](const char* what, const std::vector<double>& values) {
-        std::printf("  %-28s %8.2f %8.2f\n", what, median(values),
-                    *std::min_element(values.begin(), values.end()));
+        const auto [low, high] = spread(values);
+        std::printf("  %-36s %8.2f %8.2f %8.2f %8.2f\n", what, median(values),
+                    *std::min_element(values.begin(), values.end()), low, high);
     };
-    std::printf("long member: %zu bytes, %zu stamp rows, %zu coupons; %d iterations\n", body.size(),
-                stampRows, couponRows, iterations);
-    std::printf("  %-28s %8s %8s\n", "ms", "median", "minimum");
-    row("bare nlohmann parse", bare);
-    row("bytes -> records (parse)", steps.records);
-    row("records -> models (tabs)", steps.models);
-    row("coupon tab laid out+painted", steps.couponTab);
-    row("stamp tab laid out+painted", steps.stampTab);
-    row("bytes -> painted tables", steps.total);
-    const auto least = [](const std::vector<double>& values) {
-        return *std::min_element(values.begin(), values.end());
-    };
-    const double bestSteps =
-        least(steps.records) + least(steps.models) + least(steps.couponTab) + least(steps.stampTab);
+    std::printf("%s member: %zu bytes, %zu stamp rows, %zu coupons; %d iterations, both sides alternated\n",
+                huge ? "huge" : "long", body.size(), stampRows, couponRows, iterations);
+    std::printf("  %-36s %8s %8s %8s %8s\n", "ms", "median", "minimum", "p10", "p90");
+    row("reference: bare nlohmann tree parse", bare);
+    row("reference: simdjson DOM parse", dom);
+    row("bytes -> records (readMemberDetail)", steps.records);
+    row("records -> models (setInputs)", steps.models);
+    row("coupon tab (shown) laid out+painted", steps.couponTab);
+    row("bytes -> shown tab painted", steps.total);
+    row("stamp tab on its first showing", steps.stampTab);
     std::printf(
-        "ratio to the bare parse: %.2fx by medians, %.2fx by each step's minimum (goal: at most 2x)\n",
-        median(steps.total) / median(bare), bestSteps / least(bare));
-    std::printf("longest UI-thread step beyond the parse (which converts the rows as it goes): %.2f ms over "
-                "all iterations, the first included (goal: none over 50 ms)\n",
+        "bytes to the shown tab painted: %.2fx the bare nlohmann parse by medians (goal: at most %s)\n",
+        median(steps.total) / median(bare), huge ? "0.25x" : "1.0x");
+    std::printf("bytes to records: %.2fx simdjson's DOM parse by medians (goal: at most 3x)\n",
+                median(steps.records) / median(dom));
+    std::printf("longest UI-thread step beyond the parse: %.2f ms over all iterations, the first included\n",
                 longestStep);
-    std::printf("table paints: coupon tab %d, stamp tab %d (one each per iteration)\n", couponPaints.paints,
-                stampPaints.paints);
+    std::printf("table paints: coupon tab %d, stamp tab %d, of them before its tab was shown %d\n",
+                couponPaints.paints, stampPaints.paints, stampPaintsBeforeSwitch);
     std::printf(
-        "first (cold) opening, fonts and glyph caches still empty: %.2f ms from bytes to painted tables\n",
+        "first (cold) opening, fonts and glyph caches still empty: %.2f ms from bytes to the shown tab\n",
         steps.total.front());
     return 0;
 }

@@ -1,6 +1,6 @@
 # The deployed folder of a mingw-w64 cross build (scripts/windows-build), where no windeployqt runs:
 # the Qt plug-ins stampdesk loads and the compiler's runtime libraries, beside stampdesk.exe.
-# The Qt libraries and qtkeychain come with $<TARGET_RUNTIME_DLLS:stampdesk>.
+# The Qt libraries come with $<TARGET_RUNTIME_DLLS:stampdesk>.
 
 # platforms/: the window system; styles/: the native look of the few native controls Qt draws;
 # tls/: Schannel for https to the back office (certonly is Qt's fallback that still verifies).
@@ -30,11 +30,15 @@ foreach(runtime IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         message(FATAL_ERROR "The mingw-w64 runtime library ${runtime} was not found")
     endif()
     install(FILES "${path}" DESTINATION .)
-    # Debian ships these with their debugging sections (libstdc++ alone is 24 MB): an installation
-    # made with --strip (as CPack makes one) gets them stripped like the executable.
-    install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${runtime}\" COMMAND_ERROR_IS_FATAL ANY)
-        endif()")
 endforeach()
+
+# Debian ships the runtime with its debugging sections (libstdc++ alone is 24 MB), and the Windows Qt
+# keeps a few of its own: an installation made with --strip (as CPack makes one) gets every library
+# stripped like the executable.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB_RECURSE libraries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+        foreach(library IN LISTS libraries)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${library}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")

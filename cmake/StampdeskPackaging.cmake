@@ -44,39 +44,47 @@ if(WIN32)
                         "made from this build lacks Qt's plug-ins")
     endif()
 
-    # The fonts the program registers from <exe folder>/fonts at start-up: the Korean text face and
-    # the icon font. Debian's font packages have them; a Windows build machine names its copies.
-    set(STAMPDESK_FONT_FILES
-        /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
-        /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc
-        /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf
-        CACHE STRING "Font files installed beside the Windows executable (in fonts/)")
-    foreach(font IN LISTS STAMPDESK_FONT_FILES)
-        if(EXISTS "${font}")
-            install(FILES "${font}" DESTINATION fonts)
-        else()
-            message(WARNING "Font ${font} is missing: the installation falls back to the system's fonts")
-        endif()
-    endforeach()
+    # The fonts the program registers from <exe folder>/fonts at start-up: the Korean text face, cut
+    # to what the program shows (cmake/StampdeskFontSubsets.cmake), and the icon font.
+    include(cmake/StampdeskFontSubsets.cmake)
+    install(FILES ${STAMPDESK_FONT_SUBSETS} DESTINATION fonts)
+    set(STAMPDESK_ICON_FONT /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf
+        CACHE FILEPATH "The icon font installed beside the Windows executable (in fonts/)")
+    if(EXISTS "${STAMPDESK_ICON_FONT}")
+        install(FILES "${STAMPDESK_ICON_FONT}" DESTINATION fonts)
+    else()
+        message(WARNING "Font ${STAMPDESK_ICON_FONT} is missing: the installation falls back to the system's fonts")
+    endif()
+
+    # Signed last, after every strip: stampdesk.exe here, the installer and its uninstaller by makensis.
+    include(cmake/StampdeskSigning.cmake)
 
     set(CPACK_GENERATOR NSIS)
     set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.${STAMPDESK_BUILD_NUMBER})
     set(icon ${PROJECT_SOURCE_DIR}/host/resources/stampdesk.ico)
+    # The installer's script is our own (cmake/nsis/NSIS.template.in): the running program, upgrades,
+    # failed writes, the uninstaller's clean-up and the Add/Remove entry, as it describes.
+    list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis)
     set(CPACK_NSIS_MUI_ICON ${icon})
     set(CPACK_NSIS_MUI_UNIICON ${icon})
-    set(CPACK_NSIS_INSTALLED_ICON_NAME stampdesk.exe)
-    set(CPACK_NSIS_DISPLAY_NAME stampdesk)
     set(CPACK_NSIS_PACKAGE_NAME stampdesk)
-    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_NSIS_DISPLAY_NAME stampdesk)
+    set(STAMPDESK_HELP_URL "https://support.example.com/stampdesk" CACHE STRING
+        "Help address shown in Windows' Add/Remove Programs")
+    set(CPACK_NSIS_HELP_LINK "${STAMPDESK_HELP_URL}")
+    set(CPACK_NSIS_URL_INFO_ABOUT "${STAMPDESK_HELP_URL}")
     # A 64-bit program goes to the 64-bit Program Files folder.
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(nsis_defines "")
     if(MINGW)
         # Debian's NSIS has the 64-bit installer stubs: the installer then runs where only 64-bit
         # Windows programs do (a Wine prefix without its 32-bit half, or Windows without WOW64).
-        set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+        string(APPEND nsis_defines "Target amd64-unicode\n")
     endif()
-    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-    set(CPACK_NSIS_MUI_FINISHPAGE_RUN stampdesk.exe)
+    if(STAMPDESK_SIGN_PE)
+        string(APPEND nsis_defines "!finalize '${STAMPDESK_SIGN_PE} %1'\n!uninstfinalize '${STAMPDESK_SIGN_PE} %1'\n")
+    endif()
+    set(CPACK_NSIS_DEFINES "${nsis_defines}")
     # WIX: the same identity across versions, so that a newer installer replaces an older one.
     set(CPACK_WIX_UPGRADE_GUID 8B1C83E7-4082-4E07-BDD0-12052C47EC90)
     set(CPACK_WIX_PRODUCT_ICON ${icon})

@@ -1,6 +1,8 @@
 // The date-time parser behind the token's expiration claim. A parse gives a date and time that exist and
 // an offset within a day, or nothing; what it gives reads back the same when written out again in either
-// ISO layout; and an instant is a valid QDateTime that lies where the written offset puts it.
+// ISO layout; and the instant lies where the text puts it, checked against calendar arithmetic of this
+// file's own (not Qt's, which the parser uses) and the C library's zone rules, in zones with daylight
+// saving time, half-hour changes, a changeover at midnight and a skipped day.
 
 #include "fuzz/fuzz_check.h"
 
@@ -9,13 +11,17 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QTimeZone>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
+
+constexpr std::array<const char*, 5> kZones{"Asia/Seoul", "Europe/Berlin", "Pacific/Apia", "America/Santiago",
+                                            "Australia/Lord_Howe"};
 
 bool sameParse(const IsoDateTime& a, const IsoDateTime& b) {
     return a.date == b.date && a.time == b.time && a.utcOffsetSeconds == b.utcOffsetSeconds;
@@ -41,20 +47,61 @@ QString written(const IsoDateTime& parsed, bool extended) {
     return text;
 }
 
-} // namespace
-
-// Local times are read in a zone with daylight saving time, so that its gaps and overlaps are reachable.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qputenv("TZ", "Europe/Berlin");
-    return 0;
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, by whole 400-year eras (146097
+// days each) and the day within the era, counting years from March so that the leap day comes last.
+std::int64_t daysFromEpoch(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
 }
+
+// The written date and time read as if at UTC, in milliseconds since 1970.
+std::int64_t wallClockMsecs(const IsoDateTime& parsed) {
+    const std::int64_t days = daysFromEpoch(parsed.date.year(), parsed.date.month(), parsed.date.day());
+    const std::int64_t seconds =
+        days * 86400 + parsed.time.hour() * 3600 + parsed.time.minute() * 60 + parsed.time.second();
+    return seconds * 1000 + parsed.time.msec();
+}
+
+// The zone's offset from UTC at an instant, in milliseconds, by the C library's reading of the zone.
+std::int64_t zoneOffsetMsecs(std::int64_t msecs) {
+    const std::time_t seconds = static_cast<std::time_t>(msecs >= 0 ? msecs / 1000 : -((999 - msecs) / 1000));
+    std::tm local{};
+    FUZZ_CHECK(localtime_r(&seconds, &local) != nullptr);
+    return static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
+}
+
+void checkInstant(const IsoDateTime& parsed, const QDateTime& instant) {
+    FUZZ_CHECK(instant.isValid());
+    const std::int64_t wall = wallClockMsecs(parsed);
+    const std::int64_t at = instant.toMSecsSinceEpoch();
+    if (parsed.utcOffsetSeconds) {
+        // Whatever the local zone.
+        FUZZ_CHECK(at == wall - std::int64_t(*parsed.utcOffsetSeconds) * 1000);
+        return;
+    }
+    const std::int64_t offset = zoneOffsetMsecs(at);
+    if (at + offset == wall) {
+        return; // the local time it names (either one, where the clocks went back)
+    }
+    // A time the clocks skipped: read with the offset in force before the change, so that it lies
+    // after the change by as much as the clocks jumped. Before the change (at the instant the time
+    // would have had under the later offset) that earlier offset was in force.
+    const std::int64_t applied = wall - at;
+    FUZZ_CHECK(applied < offset);
+    FUZZ_CHECK(zoneOffsetMsecs(wall - offset) == applied);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto parsed = parseIsoDateTime(text);
-    const auto instant = parseIsoInstant(text);
     if (!parsed) {
-        FUZZ_CHECK(!instant);
+        FUZZ_CHECK(!parseIsoInstant(text));
         return 0;
     }
     FUZZ_CHECK(parsed->date.isValid() && parsed->time.isValid());
@@ -68,15 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(again && sameParse(*again, *parsed));
     }
 
-    if (!instant) {
-        return 0;
-    }
-    FUZZ_CHECK(instant->isValid());
-    if (parsed->utcOffsetSeconds) {
-        const QDateTime utc =
-            QDateTime(parsed->date, parsed->time, Qt::UTC).addSecs(-*parsed->utcOffsetSeconds);
-        // The instant, not the zone it is held in: offsets past ±14:00 have no QTimeZone.
-        FUZZ_CHECK(instant->toUTC() == utc);
+    for (const char* zone : kZones) {
+        qputenv("TZ", zone);
+        tzset();
+        // Every date and time names an instant, a skipped one included.
+        const auto instant = parseIsoInstant(text);
+        FUZZ_CHECK(instant);
+        checkInstant(*parsed, *instant);
     }
     return 0;
 }

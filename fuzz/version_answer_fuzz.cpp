@@ -17,6 +17,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -75,18 +77,30 @@ void checkVersion(const QString& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    HttpBody body;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    nlohmann::json tree;
     try {
-        body.json = BoundedJson::parse(std::string_view(reinterpret_cast<const char*>(data), size));
-        body.kind = HttpBody::Kind::Json;
+        tree = BoundedJson::parse(text);
     } catch (const ParseError&) {
-        checkVersion(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+        checkVersion(QString::fromUtf8(text.data(), qsizetype(size)));
         return 0;
     }
+    // The answer as the version service reads it, straight from its bytes, and by the record's own
+    // rules over the tree: the same fields, or both refuse it.
+    std::optional<VersionInfo> fast;
     try {
-        const VersionInfo info = VersionInfo::fromJson(envelopeObject(body));
-        checkVersion(info.latestVer);
+        fast = VersionInfo::read(JsonBytes::copyOf(QByteArrayView(text.data(), qsizetype(size))),
+                                 notAnObjectBody);
     } catch (const ParseError&) {
+    }
+    std::optional<VersionInfo> fromTree;
+    try {
+        fromTree = VersionInfo::fromJson(tree);
+    } catch (const ParseError&) {
+    }
+    FUZZ_CHECK(fast == fromTree);
+    if (fast) {
+        checkVersion(fast->latestVer);
     }
     return 0;
 }

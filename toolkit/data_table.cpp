@@ -125,17 +125,7 @@ DataTable::DataTable(const QFont& headerFont, const QFont& cellFont, int rowHeig
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
-    // Thin flat scroll bars: lighter to look at, and far cheaper to draw than the style's.
-    setStyleSheet(QStringLiteral(
-        "QTableView { background: transparent; }"
-        "QScrollBar:vertical { width: 10px; background: transparent; margin: 0; }"
-        "QScrollBar:horizontal { height: 10px; background: transparent; margin: 0; }"
-        "QScrollBar::handle { background: #BDBDBD; border-radius: 4px; margin: 1px; }"
-        "QScrollBar::handle:vertical { min-height: 32px; }"
-        "QScrollBar::handle:horizontal { min-width: 32px; }"
-        "QScrollBar::handle:hover { background: #9E9E9E; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
+    setStyleSheet(QStringLiteral("QTableView { background: transparent; }") + Theme::thinScrollBars());
     // One fixed height for every row: nothing is measured per row.
     QHeaderView* rows = verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);

@@ -1,21 +1,61 @@
 #include "toolkit/natural_height_frame.h"
 
+#include "toolkit/theme.h"
+
 #include <QEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 NaturalHeightFrame::NaturalHeightFrame(QWidget* content, QWidget* parent)
-    : QWidget(parent)
+    : QScrollArea(parent)
+    , m_page(new QWidget)
     , m_content(content) {
-    m_content->setParent(this);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setStyleSheet(Theme::thinScrollBars());
+    // The page and the viewport show what lies behind the frame.
+    viewport()->setAutoFillBackground(false);
+    m_page->setAutoFillBackground(false);
+    // Sized here, not by the scroll area: it must never be squeezed to the viewport's height.
+    setWidgetResizable(false);
+    setWidget(m_page);
+    m_content->setParent(m_page);
     m_content->installEventFilter(this);
+    m_bringIntoView.setSingleShot(true);
+    m_bringIntoView.setInterval(0);
+    connect(&m_bringIntoView, &QTimer::timeout, this, [this] {
+        if (m_keptInView) {
+            ensureWidgetVisible(m_keptInView, 0, 0);
+        }
+    });
+    // Whenever the part that does not fit changes; until then, someone may scroll.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &NaturalHeightFrame::showMiddle);
     place();
+}
+
+void NaturalHeightFrame::setKeptInView(QWidget* widget) {
+    m_keptInView = widget;
+    showMiddle();
+}
+
+void NaturalHeightFrame::showMiddle() {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue((bar->minimum() + bar->maximum()) / 2);
+    if (m_keptInView) {
+        // Once the content has laid its parts out at the new size.
+        m_bringIntoView.start();
+    }
 }
 
 int NaturalHeightFrame::contentHeight() const {
     if (!m_content) {
         return 0;
     }
-    return m_content->hasHeightForWidth() ? m_content->heightForWidth(width())
-                                          : m_content->sizeHint().height();
+    const int width = viewport()->width();
+    return m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
 }
 
 QSize NaturalHeightFrame::sizeHint() const {
@@ -26,9 +66,12 @@ QSize NaturalHeightFrame::minimumSizeHint() const {
     return {0, 0};
 }
 
-void NaturalHeightFrame::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    place();
+bool NaturalHeightFrame::viewportEvent(QEvent* event) {
+    // The viewport also changes size when the scroll bar comes or goes.
+    if (event->type() == QEvent::Resize) {
+        place();
+    }
+    return QScrollArea::viewportEvent(event);
 }
 
 bool NaturalHeightFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -36,14 +79,16 @@ bool NaturalHeightFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_content && event->type() == QEvent::LayoutRequest) {
         place();
     }
-    return QWidget::eventFilter(watched, event);
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void NaturalHeightFrame::place() {
     if (!m_content) {
         return;
     }
+    const int width = viewport()->width();
     const int height = contentHeight();
-    // Negative when the frame is lower: as much is cut at the top as at the bottom.
-    m_content->setGeometry(0, (this->height() - height) / 2, width(), height);
+    const int pageHeight = std::max(height, viewport()->height());
+    m_page->resize(width, pageHeight);
+    m_content->setGeometry(0, (pageHeight - height) / 2, width, height);
 }

@@ -183,6 +183,18 @@ void Theme::setProperty(QWidget* widget, const char* name, const QVariant& value
     widget->update();
 }
 
+QString Theme::thinScrollBars() {
+    return QStringLiteral(
+        "QScrollBar:vertical { width: 10px; background: transparent; margin: 0; }"
+        "QScrollBar:horizontal { height: 10px; background: transparent; margin: 0; }"
+        "QScrollBar::handle { background: #BDBDBD; border-radius: 4px; margin: 1px; }"
+        "QScrollBar::handle:vertical { min-height: 32px; }"
+        "QScrollBar::handle:horizontal { min-width: 32px; }"
+        "QScrollBar::handle:hover { background: #9E9E9E; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+}
+
 QFrame* Theme::divider(Qt::Orientation orientation, QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setProperty("role", QStringLiteral("divider"));

@@ -88,6 +88,9 @@ public:
     // A 1px line in grey 200 (role "divider"): Qt::Horizontal for a line between stacked widgets,
     // Qt::Vertical for one between widgets side by side.
     static QFrame* divider(Qt::Orientation orientation, QWidget* parent = nullptr);
+    // Style sheet rules for thin flat scroll bars (10px, a grey handle, no arrows): lighter to look at,
+    // and far cheaper to draw than the style's.
+    static QString thinScrollBars();
 
 private:
     ColorScheme m_scheme;

@@ -4,32 +4,28 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-DisplayInfo toDisplay(const QScreen* screen) {
-    const QString product = QStringLiteral("%1 %2").arg(screen->manufacturer(), screen->model()).trimmed();
-    const QRect available = screen->availableGeometry();
+DisplayInfo displayInfoOf(const QScreen& screen) {
+    const QString product = QStringLiteral("%1 %2").arg(screen.manufacturer(), screen.model()).trimmed();
+    const QRect available = screen.availableGeometry();
     return DisplayInfo{
-        .id = screen->name(),
-        .name = product.isEmpty() ? screen->name() : product,
-        .size = QSizeF(screen->geometry().size()),
+        .id = screen.name(),
+        .name = product.isEmpty() ? screen.name() : product,
+        .size = QSizeF(screen.geometry().size()),
         .visiblePosition = QPointF(available.topLeft()),
         .visibleSize = QSizeF(available.size()),
-        .scaleFactor = screen->devicePixelRatio(),
+        .scaleFactor = screen.devicePixelRatio(),
     };
 }
 
-} // namespace
-
 DisplayInfo QtDisplayQuery::primaryDisplay() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? toDisplay(screen) : DisplayInfo{};
+    return screen ? displayInfoOf(*screen) : DisplayInfo{};
 }
 
 QList<DisplayInfo> QtDisplayQuery::allDisplays() const {
     QList<DisplayInfo> displays;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        displays.append(toDisplay(screen));
+        displays.append(displayInfoOf(*screen));
     }
     return displays;
 }

@@ -1,5 +1,10 @@
 #include "app/platform/qt_window_manager.h"
 
+#include "app/platform/qt_display_query.h"
+#include "app/platform/qt_display_watch.h"
+
+#include <QScreen>
+
 namespace {
 
 QSize wholePixels(QSizeF size) {
@@ -120,6 +125,27 @@ void QtWindowManager::focus() {
 
 double QtWindowManager::devicePixelRatio() const {
     return m_window ? m_window->devicePixelRatioF() : 1.0;
+}
+
+std::optional<DisplayInfo> QtWindowManager::currentDisplay() const {
+    const QScreen* screen = m_window ? m_window->screen() : nullptr;
+    if (!screen) {
+        return std::nullopt;
+    }
+    return displayInfoOf(*screen);
+}
+
+void QtWindowManager::setDisplayChangedHandler(std::function<void()> handler) {
+    if (!m_window || (!handler && !m_displayWatch)) {
+        return;
+    }
+    if (m_displayWatch) {
+        m_displayWatch->setHandler(std::move(handler));
+        return;
+    }
+    // The watch follows the native window's screen, so the window must have one.
+    m_window->winId();
+    m_displayWatch = new QtDisplayWatch(m_window, std::move(handler));
 }
 
 void QtWindowManager::clearState(Qt::WindowState state) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QtDisplayWatch;
+
 // WindowManager over a top-level QWidget. Qt applies every request at once, so nothing here waits.
 // Positions and sizes are the whole window's, frame included, as a person sees it: the position is the
 // frame's outer corner (QWidget::pos()/move()), a size or minimum size is the frame's outer size, and
@@ -12,6 +14,8 @@
 // reports its frame as soon as the native window exists (ensureInitialized); where the platform gives
 // no frame (Xvfb without a window manager) outer size and content size agree.
 // Qt widgets place on whole logical pixels, so fractional requests are rounded to the nearest one.
+// Its current display is the widget's screen (Qt's, which follows the platform's own notion of the
+// window's monitor); display changes are watched by a QtDisplayWatch that the widget owns.
 // Once the widget is gone every request does nothing and every query answers as for a hidden,
 // empty window.
 class QtWindowManager final : public WindowManager {
@@ -40,8 +44,12 @@ public:
 
     double devicePixelRatio() const override;
 
+    std::optional<DisplayInfo> currentDisplay() const override;
+    void setDisplayChangedHandler(std::function<void()> handler) override;
+
 private:
     void clearState(Qt::WindowState state);
 
     QPointer<QWidget> m_window;
+    QPointer<QtDisplayWatch> m_displayWatch;
 };

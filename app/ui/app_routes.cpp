@@ -9,7 +9,7 @@ ScreenServices screenServices(ProviderContainer& container, DialogHost& dialogs)
         .auth = *container.authProvider(),
         .members = *container.memberServiceProvider(),
         .desk = container.memberDesk(),
-        .windowManager = container.windowManager(),
+        .windowFit = container.windowFit(),
         .clock = container.clock(),
         .dialogs = dialogs,
         .versionQuery = container.versionQuery(),

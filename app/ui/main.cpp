@@ -4,11 +4,13 @@
 #include "app/core/ports/version_query.h"
 #include "app/core/startup/version_gate.h"
 #include "app/core/support_log/diagnostics.h"
+#include "app/core/window/window_fit.h"
 #include "app/core/window/window_preparation.h"
 #include "app/ui/components/app_style_sheet.h"
 #include "app/ui/fonts.h"
 #include "app/ui/stampdesk_app.h"
 #include "app/ui/update_required_app.h"
+#include "toolkit/after_next_frame.h"
 #include "toolkit/icons.h"
 #include "toolkit/theme.h"
 
@@ -45,9 +47,11 @@ QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window) {
     return new StampdeskApp(std::make_unique<ProviderContainer>(std::move(overrides)), window);
 }
 
-ProviderOverrides applicationOverrides(const StartupDependencies& dependencies) {
+ProviderOverrides applicationOverrides(const StartupDependencies& dependencies,
+                                       std::shared_ptr<WindowFit> windowFit) {
     ProviderOverrides overrides;
     overrides.windowManager = dependencies.windowManager;
+    overrides.windowFit = std::move(windowFit);
     overrides.store = dependencies.store;
     overrides.httpConfig = dependencies.httpConfig;
     overrides.versionQuery = dependencies.versionQuery;
@@ -68,8 +72,15 @@ QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencie
 
     WindowManager& windowManager = *dependencies.windowManager;
     windowManager.ensureInitialized();
-    prepareWindow(windowManager, *dependencies.displayQuery);
+    auto windowFit = std::make_shared<WindowFit>(windowManager);
+    prepareWindow(*windowFit, *dependencies.displayQuery);
+    // For the whole run, whichever root the window gets: the window keeps the handler, and with it the
+    // fit and the window manager the fit works through.
+    windowManager.setDisplayChangedHandler(
+        [manager = dependencies.windowManager, windowFit] { windowFit->refit(); });
     showWindow(windowManager);
+    // Some platforms report the frame only once the window is on screen; what it adds is fitted then.
+    afterNextFrame(window, [windowFit] { windowFit->refit(); });
 
     // The gate decides, once, which root the window holds for the rest of the run. It waits for the
     // server, and the window may be closed and destroyed meanwhile: then no root is started. Until
@@ -87,7 +98,7 @@ QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencie
         root = new UpdateRequiredApp(update.currentVersion, update.latestVersion, update.downloadUrl,
                                      dependencies.urlOpener, guardedWindow);
     } else {
-        root = dependencies.applicationRoot(applicationOverrides(dependencies), guardedWindow);
+        root = dependencies.applicationRoot(applicationOverrides(dependencies, windowFit), guardedWindow);
     }
     placeRoot(guardedWindow, root);
 }

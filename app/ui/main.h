@@ -13,6 +13,7 @@ class QWidget;
 class SecureStore;
 class UrlOpener;
 class VersionQuery;
+class WindowFit;
 class WindowManager;
 
 // Builds the application root in `window`: StampdeskApp inside a shared-state container made with
@@ -40,9 +41,10 @@ struct StartupDependencies {
 QWidget* makeApplicationRoot(ProviderOverrides overrides, QWidget* window);
 
 // The overrides the entry gives the application root: the window manager, the store, the HTTP
-// configuration and the version query of `dependencies`, so that every part of the program uses the
-// same ones.
-ProviderOverrides applicationOverrides(const StartupDependencies& dependencies);
+// configuration and the version query of `dependencies` and the entry's `windowFit` over that window
+// manager, so that every part of the program uses the same ones.
+ProviderOverrides applicationOverrides(const StartupDependencies& dependencies,
+                                       std::shared_ptr<WindowFit> windowFit);
 
 // The application entry. Takes over the host's top-level window: brings it into its start-up
 // shape, shows it, runs the start-up version gate and starts the one root it chose in the window:

@@ -626,6 +626,52 @@ private slots:
             QVERIFY(row.toObject().value("cell").toString() != hp);
     }
 
+    // The HTTP server skips blank lines and blanks before a request; a guard that read them as a head of
+    // their own would let the request behind them through unjudged. Nothing may come before the request
+    // line: such a request is refused before anything else of it is read.
+    void aRequestOpensWithItsRequestLine_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("hp");
+        QTest::newRow("blank line") << QByteArray("\r\n") << "01076543811";
+        QTest::newRow("line of blanks") << QByteArray("\t\r\n\r\n") << "01076543812";
+        QTest::newRow("bare line feed") << QByteArray("\n") << "01076543813";
+        QTest::newRow("space") << QByteArray(" ") << "01076543814";
+        QTest::newRow("vertical tab") << QByteArray("\v") << "01076543815";
+    }
+
+    void aRequestOpensWithItsRequestLine() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, hp);
+        // A registration: had the route run, the member would be found afterwards.
+        const QByteArray json =
+            QJsonDocument(QJsonObject{{"hp", hp}, {"joinType", "PC"}}).toJson(QJsonDocument::Compact);
+        const QByteArray request =
+            "POST /api/Member/AddTempMember HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+            "application/json\r\nAuthorization: Bearer " +
+            m_token.toLatin1() + "\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json;
+        QTcpSocket socket;
+        socket.connectToHost(m_backoffice->baseUrl().host(), quint16(m_backoffice->baseUrl().port()));
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write(before + request);
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("}"), 10000);
+        QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.constData());
+        QVERIFY(answer.contains("\"resultCd\":\"8400\""));
+        for (const QJsonValue& row : search(hp.right(4)).json.value("memberInfos").toArray())
+            QVERIFY(row.toObject().value("cell").toString() != hp);
+
+        // A body over the limit behind the same lines is refused from what comes first, not read.
+        QTcpSocket large;
+        large.connectToHost(m_backoffice->baseUrl().host(), quint16(m_backoffice->baseUrl().port()));
+        QVERIFY(large.waitForConnected(10000));
+        large.write(before +
+                    "POST /api/Member/SearchMember HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 409600"
+                    "\r\n\r\n");
+        QByteArray refusal;
+        QTRY_VERIFY_WITH_TIMEOUT((refusal += large.readAll()).contains("}"), 10000);
+        QVERIFY2(refusal.startsWith("HTTP/1.1 400"), refusal.constData());
+    }
+
     void versionCall_data() {
         QTest::addColumn<QString>("agent");
         QTest::addColumn<QString>("resultCd");

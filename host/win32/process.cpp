@@ -1,9 +1,10 @@
 #include "host/win32/process.h"
 
+#include "app/platform/win32/version_block.h"
 #include "host/win32/command_line.h"
 #include "host/win32/console.h"
+#include "host/win32/running_marker.h"
 #include "host/win32/to_utf8.h"
-#include "app/platform/win32/version_block.h"
 
 #include <windows.h>
 
@@ -19,6 +20,8 @@ int runWithProcessSetUp(ProgramMain program) {
     // Whatever the result, the program runs: a failure here shows only where a COM-based service
     // is first asked for.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The installer and the uninstaller wait for this to go before they touch the installation.
+    const RunningMarker running;
 
     std::vector<std::string> arguments{ToUtf8(ownExecutablePath().c_str())};
     for (std::string& argument : CommandLineArguments()) {

@@ -8,8 +8,9 @@ using ProgramMain = int (*)(int argc, char** argv);
 
 // Runs `program` inside the process set-up of stampdesk.exe, in this order: a console for the
 // diagnostic output when there is one to use; COM initialised on this thread as a single-threaded
-// apartment; the arguments read again from the process's command line (CommandLineArguments); then
-// the program; then COM released. Returns the program's exit status.
+// apartment; the running marker held (RunningMarker); the arguments read again from the process's
+// command line (CommandLineArguments); then the program; then the marker and COM released. Returns the
+// program's exit status.
 int runWithProcessSetUp(ProgramMain program);
 
 } // namespace win32

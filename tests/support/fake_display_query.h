@@ -2,7 +2,12 @@
 
 #include "app/core/ports/display_query.h"
 
+#include <QRectF>
 #include <QStringList>
+
+// A display of `geometry` in logical pixels at `scale`, whose visible area leaves out a taskbar
+// `taskbar` high at its bottom.
+DisplayInfo testDisplay(const QString& id, const QRectF& geometry, qreal taskbar = 0, double scale = 1.0);
 
 // Displays and a cursor as arranged; calls() records the queries in order.
 class FakeDisplayQuery final : public DisplayQuery {

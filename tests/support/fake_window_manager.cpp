@@ -6,7 +6,20 @@ QString number(qreal value) {
     return QString::number(value, 'g', 12);
 }
 
+const QStringList queries{"isFullScreen", "isMaximized",      "isMinimized",   "bounds",
+                          "minimumSize",  "devicePixelRatio", "currentDisplay"};
+
 } // namespace
+
+QStringList FakeWindowManager::requests() const {
+    QStringList asked;
+    for (const QString& call : m_calls) {
+        if (!queries.contains(call)) {
+            asked.append(call);
+        }
+    }
+    return asked;
+}
 
 void FakeWindowManager::ensureInitialized() {
     record(QStringLiteral("ensureInitialized"));
@@ -93,4 +106,21 @@ void FakeWindowManager::focus() {
 double FakeWindowManager::devicePixelRatio() const {
     record(QStringLiteral("devicePixelRatio"));
     return pixelRatio;
+}
+
+std::optional<DisplayInfo> FakeWindowManager::currentDisplay() const {
+    record(QStringLiteral("currentDisplay"));
+    return display;
+}
+
+void FakeWindowManager::setDisplayChangedHandler(std::function<void()> handler) {
+    record(QStringLiteral("setDisplayChangedHandler"));
+    displayChanged = std::move(handler);
+}
+
+void FakeWindowManager::moveToDisplay(const DisplayInfo& newDisplay) {
+    display = newDisplay;
+    if (displayChanged) {
+        displayChanged();
+    }
 }

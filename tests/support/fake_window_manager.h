@@ -6,7 +6,9 @@
 
 // A window that is only state. Every call is recorded in calls(), queries included, in forms like
 // "isMaximized", "unmaximize", "setSize 854x640", "setPosition 533,220", "show active".
-// Like a real window, its size never goes below its minimum size.
+// Like a real window, its size never goes below its minimum size. Its current display is `display`
+// (none unless arranged); moveToDisplay() puts it on another one and calls the display-changed handler,
+// as the platform does after the window moved or its display changed its scale.
 class FakeWindowManager final : public WindowManager {
 public:
     void ensureInitialized() override;
@@ -31,7 +33,13 @@ public:
 
     double devicePixelRatio() const override;
 
+    std::optional<DisplayInfo> currentDisplay() const override;
+    void setDisplayChangedHandler(std::function<void()> handler) override;
+    void moveToDisplay(const DisplayInfo& newDisplay);
+
     QStringList calls() const { return m_calls; }
+    // calls() without the queries: what was asked of the window.
+    QStringList requests() const;
     void clearCalls() { m_calls.clear(); }
 
     // State, public for arranging and checking.
@@ -47,6 +55,8 @@ public:
     bool active = false;
     bool focused = false;
     double pixelRatio = 1.0;
+    std::optional<DisplayInfo> display;
+    std::function<void()> displayChanged;
 
 private:
     void record(const QString& call) const { m_calls.append(call); }

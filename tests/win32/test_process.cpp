@@ -1,7 +1,8 @@
 #include "host/win32/process.h"
 
-#include "host/win32/to_utf8.h"
 #include "app/platform/win32/version_block.h"
+#include "host/win32/running_marker.h"
+#include "host/win32/to_utf8.h"
 
 #include "check.h"
 
@@ -13,6 +14,15 @@ namespace {
 
 std::vector<std::string> seenArguments;
 HRESULT multithreadedWhileRunning = S_OK;
+bool markedRunning = false;
+
+bool runningMutexExists() {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, win32::runningMutexName(win32::currentUserSid()).c_str());
+    if (mutex != nullptr) {
+        CloseHandle(mutex);
+    }
+    return mutex != nullptr;
+}
 
 int program(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
@@ -24,6 +34,7 @@ int program(int argc, char** argv) {
     if (SUCCEEDED(multithreadedWhileRunning)) {
         CoUninitialize();
     }
+    markedRunning = runningMutexExists();
     return 7;
 }
 
@@ -37,6 +48,9 @@ CASE(runsTheProgramInsideTheProcessSetUp) {
                                             "second argument", "(end)"};
     CHECK_EQ(seenArguments, expected);
     CHECK_EQ(multithreadedWhileRunning, RPC_E_CHANGED_MODE);
+    // The installer's sign that the program runs: there while it runs, gone after it.
+    CHECK(markedRunning);
+    CHECK(!runningMutexExists());
 
     // Released afterwards: this thread may choose its apartment again.
     const HRESULT afterwards = CoInitializeEx(nullptr, COINIT_MULTITHREADED);

@@ -1,6 +1,6 @@
+#include "app/platform/win32/version_block.h"
 #include "host/win32/program_icon.h"
 #include "host/win32/resource_ids.h"
-#include "app/platform/win32/version_block.h"
 
 #include "check.h"
 

@@ -1,10 +1,13 @@
-"""The Windows smoke test's steps: the installed stampdesk.exe under Wine, used as a counter worker
-meets it. Started by scripts/test-windows with DISPLAY, WINEPREFIX and the back office ready.
+"""The Windows smoke test's steps: the installer and the installed stampdesk.exe under Wine, used as
+a counter worker and a shop's IT administrator meet them. Started by scripts/test-windows with
+DISPLAY, WINEPREFIX and the back office ready.
 
-What the program shows is read from screenshots: the window's rectangle and DPI from the Windows
-side (window_probe.exe), texts with tesseract (Korean and English). The program is driven with
-xdotool's keyboard and mouse at places measured in the window's own logical pixels, scaled by its
-DPI, so the same steps hold at 96 and 120 DPI. Each step saves a screenshot in --out.
+In order: the silent installation (files, signatures, the Add/Remove entry, shortcuts); the first
+start with a session that an earlier version stored under bare credential names, which is moved;
+logging out and signing in by typing; a search, the long member and a grant; the log file; a second
+start at 120 DPI, during which installing a newer version (silently and with its pages) and
+uninstalling are refused with nothing changed; the silent upgrade, the worker still signed in; an
+installer that meets a file it cannot write; the uninstallation. Each step saves a screenshot in --out.
 """
 
 import argparse
@@ -16,186 +19,35 @@ import sys
 import time
 import urllib.request
 
-from PIL import Image, ImageChops, ImageOps
+from PIL import Image, ImageOps
 
-TITLE = "MAPLEROAST - 회원 스탬프 & 쿠폰"
-TITLE_PREFIX = "MAPLEROAST"
+from desk import INSTALL_DIR, TITLE, Desk, SmokeFailure, log, require, squeeze, wait_for_text
+from installation import BARE_NAMES, SESSION_NAMES, Installation, check_signatures
+
 BACKOFFICE = "http://127.0.0.1:18080"
-INSTALL_DIR = "C:\\Program Files\\stampdesk"
 LONG_MEMBER = "01077775678"
+LOCAL_MACHINE = 2  # CRED_PERSIST_LOCAL_MACHINE
+EXIT_RUNNING = 3
 
 
-class SmokeFailure(Exception):
-    pass
-
-
-def log(text):
-    print(f"[smoke] {text}", flush=True)
-
-
-class Desk:
-    def __init__(self, args):
-        self.out = args.out
-        self.probe_exe = args.probe
-        self.installer = args.installer
-        self.prefix = os.environ["WINEPREFIX"]
-        self.process = None
-        self.rect = None
-        self.scale = 1.0
-
-    # --- Wine and the window -------------------------------------------------------------------
-    def wine(self, *args, timeout=300):
-        return subprocess.run(["wine", *args], capture_output=True, text=True, timeout=timeout)
-
-    def probe(self, action="rect"):
-        try:
-            result = self.wine(self.probe_exe, TITLE_PREFIX, action, timeout=60)
-        except subprocess.TimeoutExpired:
-            # Wine's first starts in a new prefix can keep its server busy for a while.
-            log(f"window_probe {action} took over 60 s; asking again")
-            return None if action == "rect" else self.probe(action)
-        if result.returncode == 3:
-            return None
-        if result.returncode != 0:
-            raise SmokeFailure(f"window_probe {action} failed: {result.stderr.strip()}")
-        if action != "rect":
-            return {}
-        fields = dict(line.split("=", 1) for line in result.stdout.strip().splitlines())
-        outer = [int(v) for v in fields["outer"].split(",")]
-        client = [int(v) for v in fields["client"].split(",")]
-        origin = [int(v) for v in fields["client_origin"].split(",")]
-        return {"title": fields["title"], "outer": outer, "client": client, "origin": origin,
-                "dpi": int(fields["dpi"])}
-
-    def wait_for_window(self, timeout=240):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise SmokeFailure(f"stampdesk.exe ended with status {self.process.returncode} before "
-                                   "its window showed")
-            rect = self.probe()
-            if rect is not None:
-                self.rect = rect
-                self.scale = rect["dpi"] / 96.0
-                return rect
-            time.sleep(0.5)
-        raise SmokeFailure(f"no stampdesk window within {timeout} s")
-
-    def start(self):
-        exe = f"{INSTALL_DIR}\\stampdesk.exe"
-        self.process = subprocess.Popen(["wine", exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        started = time.monotonic()
-        rect = self.wait_for_window()
-        log(f"window after {time.monotonic() - started:.1f}s: {rect}")
-        return rect
-
-    def close(self, timeout=240):
-        """Closes the window as its close button does and waits for the process's exit status. On a
-        loaded machine Wine can take long to deliver the message: it is posted again every 30 s
-        while the window is still there."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            self.probe("close")
-            try:
-                return self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                log("the window is still open 30 s after WM_CLOSE; closing it again")
-        raise SmokeFailure(f"stampdesk.exe still runs {timeout} s after its window was closed")
-
-    # --- Screen --------------------------------------------------------------------------------
-    def screenshot(self, name):
-        path = os.path.join(self.out, f"{name}.png")
-        subprocess.run(["import", "-window", "root", path], check=True)
-        return path
-
-    def settled(self, name, timeout=20):
-        """A screenshot taken once two in a row, half a second apart, show the same window."""
-        previous = None
-        deadline = time.monotonic() + timeout
-        while True:
-            path = self.screenshot(name)
-            image = self.window_image(path)
-            if previous is not None and ImageChops.difference(previous, image).getbbox() is None:
-                return path
-            if time.monotonic() > deadline:
-                return path
-            previous = image
-            time.sleep(0.5)
-
-    def window_image(self, path):
-        x, y, w, h = self.rect["outer"]
-        return Image.open(path).convert("RGB").crop((x, y, x + w, y + h))
-
-    def client_image(self, path, box=None):
-        """The client area, or a part of it in logical pixels (left, top, right, bottom)."""
-        ox, oy = self.rect["origin"]
-        cw, ch = self.rect["client"]
-        image = Image.open(path).convert("RGB").crop((ox, oy, ox + cw, oy + ch))
-        if box is not None:
-            image = image.crop(tuple(int(v * self.scale) for v in box))
-        return image
-
-    def read(self, path, box=None, lang="kor+eng"):
-        """What tesseract reads in the client area (or a part of it), as dark text on a light ground
-        and, in a second pass, light text on a dark ground (buttons, the snack bar)."""
-        image = ImageOps.autocontrast(ImageOps.grayscale(self.client_image(path, box)))
-        # Three times its size: tesseract reads screen-sized Korean far better so.
-        image = image.resize((image.width * 3, image.height * 3), Image.LANCZOS)
-        texts = []
-        for variant in (image, image.point(lambda v: 0 if v > 200 else 255)):
-            scratch = os.path.join(self.out, "ocr-input.png")
-            variant.save(scratch)
-            result = subprocess.run(["tesseract", scratch, "-", "-l", lang, "--psm", "11"],
-                                    capture_output=True, text=True)
-            texts.append(result.stdout)
-        return "\n".join(texts)
-
-    def logical_client(self):
-        cw, ch = self.rect["client"]
-        return cw / self.scale, ch / self.scale
-
-    def find_words(self, path, wanted, box=None):
-        """The centre, in logical client pixels, of the first word read as `wanted`, or None."""
-        image = self.client_image(path, box)
-        image = ImageOps.grayscale(image).resize((image.width * 2, image.height * 2), Image.LANCZOS)
-        scratch = os.path.join(self.out, "ocr-input.png")
-        image.save(scratch)
-        result = subprocess.run(["tesseract", scratch, "-", "-l", "eng", "--psm", "6", "tsv"],
-                                capture_output=True, text=True)
-        for line in result.stdout.splitlines()[1:]:
-            cells = line.split("\t")
-            if len(cells) == 12 and wanted in cells[11]:
-                left, top, width, height = (int(v) for v in cells[6:10])
-                x = (left + width / 2) / 2 / self.scale
-                y = (top + height / 2) / 2 / self.scale
-                if box is not None:
-                    x, y = x + box[0], y + box[1]
-                return x, y
-        return None
-
-    # --- Input ---------------------------------------------------------------------------------
-    def click(self, x, y):
-        """A left click at logical client coordinates."""
-        ox, oy = self.rect["origin"]
-        sx, sy = ox + int(x * self.scale), oy + int(y * self.scale)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(sx), str(sy), "click", "1"], check=True)
-        time.sleep(0.3)
-
-    def type_text(self, text):
-        subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
-
-    def key(self, *keys):
-        subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
-
-
-def require(condition, message):
-    if not condition:
-        raise SmokeFailure(message)
-    log(f"ok: {message}")
-
-
-def squeeze(text):
-    return re.sub(r"\s+", "", text)
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--installer", required=True)
+    parser.add_argument("--upgrade-installer", required=True)
+    parser.add_argument("--certificate", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--credential-tool", required=True)
+    parser.add_argument("--file-holder", required=True)
+    args = parser.parse_args()
+    desk = Desk(args)
+    installation = Installation(desk, args.credential_tool, args.file_holder)
+    try:
+        run(desk, installation, args)
+    except (SmokeFailure, subprocess.TimeoutExpired) as failure:
+        desk.screenshot("failure")
+        print(f"[smoke] FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
 
 
 # --- The back office, asked directly ---------------------------------------------------------------
@@ -206,21 +58,6 @@ def backoffice_call(path, body, token=None):
         request.add_header("Authorization", f"Bearer {token}")
     with urllib.request.urlopen(request, timeout=10) as answer:
         return json.load(answer)
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--installer", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--probe", required=True)
-    args = parser.parse_args()
-    desk = Desk(args)
-    try:
-        run(desk)
-    except (SmokeFailure, subprocess.TimeoutExpired) as failure:
-        desk.screenshot("failure")
-        print(f"[smoke] FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
 
 
 def find_number(answer, key):
@@ -271,24 +108,10 @@ def search_on_keypad(desk, digits):
     desk.click(*keypad_point(desk, "search"))
 
 
-def wait_for_text(desk, name, wanted, box=None, lang="kor+eng", timeout=30):
-    """Screenshots until the text read in the box holds `wanted` (spaces ignored)."""
-    deadline = time.monotonic() + timeout
-    text = ""
-    while time.monotonic() < deadline:
-        path = desk.settled(name)
-        text = desk.read(path, box, lang)
-        if squeeze(wanted) in squeeze(text):
-            log(f"ok: {name} reads \"{wanted}\"")
-            return path, text
-        time.sleep(1)
-    raise SmokeFailure(f"{name}: \"{wanted}\" not on screen; read: {squeeze(text)[:300]}")
-
-
-def wait_for_version(desk, name):
+def wait_for_version(desk, name, version="v2.0.1"):
     """The dashboard's version line, small and grey in the bottom right corner."""
     cw, ch = desk.logical_client()
-    wait_for_text(desk, name, "v2.0.1", box=(cw - 140, ch - 40, cw, ch), lang="eng")
+    wait_for_text(desk, name, version, box=(cw - 140, ch - 40, cw, ch), lang="eng")
 
 
 def check_window(desk, rect, dpi):
@@ -308,33 +131,113 @@ def check_window(desk, rect, dpi):
             f"the window is centred on the 1920 x 1080 screen (outer at {x}, {y})")
 
 
-def run(desk):
-    install_dir = os.path.join(desk.prefix, "drive_c", "Program Files", "stampdesk")
-    log(f"installing {os.path.basename(desk.installer)} silently")
-    result = desk.wine(desk.installer, "/S")
-    require(result.returncode == 0, f"the installer ends with status 0 (reads {result.returncode})")
-    for part in ["stampdesk.exe", "Qt6Core.dll", "Qt6Widgets.dll", "libqt6keychain.dll", "libstdc++-6.dll",
-                 "platforms/qwindows.dll", "tls/qschannelbackend.dll", "fonts/NotoSansCJK-Regular.ttc",
-                 "Uninstall.exe"]:
-        require(os.path.exists(os.path.join(install_dir, part)), f"the installation holds {part}")
 
-    # First start, at 96 DPI: the login screen.
+
+def demo_token():
+    return backoffice_call("/api/Auth/GetToken", {"userid": "demo", "password": "demo1234"})["token"]
+
+
+def require_session_stored(installation, stored):
+    found = installation.credentials()
+    if stored:
+        require(all(found.get(name) == LOCAL_MACHINE for name in SESSION_NAMES),
+                f"the session is stored under stampdesk's own names, for this PC only ({found})")
+    else:
+        require(not any(name in found for name in SESSION_NAMES), f"no session is stored ({found})")
+    require(not any(name in found for name in BARE_NAMES), f"nothing is stored under the bare names ({found})")
+
+
+def install_and_check(desk, installation, args):
+    result = installation.install(args.installer, "/S")
+    require(result == 0, f"the installer ends with status 0 (reads {result})")
+    for part in ["stampdesk.exe", "Qt6Core.dll", "Qt6Widgets.dll", "libstdc++-6.dll", "platforms/qwindows.dll",
+                 "tls/qschannelbackend.dll", "fonts/NotoSansCJKkr-Regular-subset.otf",
+                 "fonts/NotoSansCJKkr-Bold-subset.otf", "Uninstall.exe"]:
+        require(os.path.exists(os.path.join(installation.folder, part)), f"the installation holds {part}")
+    require(not os.path.exists(os.path.join(installation.folder, "libqt6keychain.dll")),
+            "no keychain library is installed: the credential store is stampdesk's own")
+    check_signatures(installation, args.installer, args.certificate, args.out)
+
+    entries = installation.entries()
+    require(len(entries) == 1, f"Add/Remove Programs has one stampdesk entry ({list(entries)})")
+    entry = next(iter(entries.values()))
+    size_kb = int(entry.get("EstimatedSize", "0x0"), 16)
+    require(entry.get("DisplayVersion") == "2.0.1.2" and entry.get("Publisher") == "MAPLEROAST",
+            f"the entry names version 2.0.1.2 and the publisher ({entry})")
+    require(abs(size_kb * 1024 - installation.folder_bytes()) < 1024 * 1024 and entry.get("HelpLink", "").startswith("https://"),
+            f"the entry gives the size ({size_kb} KB) and a help link ({entry.get('HelpLink')})")
+    require(os.path.exists(os.path.join(installation.start_menu, "stampdesk.lnk")) and
+            os.path.exists(installation.desktop_shortcut), "there are a Start-menu and a desktop shortcut")
+
+
+def refused_while_running(desk, installation, args):
+    """Installing the newer version and uninstalling while stampdesk runs change nothing."""
+    before = installation.exe_digest()
+    result = installation.install(args.upgrade_installer, "/S")
+    require(result == EXIT_RUNNING, f"the silent upgrade while stampdesk runs ends with status 3 (reads {result})")
+    entries = installation.entries()
+    require([e.get("DisplayVersion") for e in entries.values()] == ["2.0.1.2"] and installation.exe_digest() == before,
+            "the installation is unchanged: one entry of 2.0.1.2, the same stampdesk.exe")
+    # The uninstaller runs from a copy of itself in the temporary folder, so its exit code is the
+    # copy's: what it left is looked at once it had time to finish.
+    desk.wine(os.path.join(INSTALL_DIR, "Uninstall.exe"), "/S")
+    time.sleep(15)
+    require(os.path.exists(os.path.join(installation.folder, "stampdesk.exe")) and len(installation.entries()) == 1,
+            "the silent uninstaller while stampdesk runs removes nothing: the program and its entry are there")
+
+    # With its pages, the installer asks to close the program; closing the question cancels.
+    log("running the newer installer with its pages")
+    installer = subprocess.Popen(["wine", args.upgrade_installer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 90
+    question = None
+    while question is None and time.monotonic() < deadline:
+        question = desk.probe(prefix="stampdesk")
+        time.sleep(0.5)
+    require(question is not None, "the installer shows a question")
+    time.sleep(1)
+    path = desk.screenshot("10-installer-asks")
+    x, y, w, h = question["outer"]
+    text = ocr_box(desk, path, (x, y, x + w, y + h)).lower()
+    require("running" in text and "retry" in text, f"it asks to close stampdesk and retry (reads {squeeze(text)[:200]})")
+    desk.probe("close", prefix="stampdesk")
+    status = installer.wait(timeout=60)
+    require(status == EXIT_RUNNING and installation.exe_digest() == before,
+            f"cancelled, it ends with status 3 and changes nothing (reads {status})")
+
+
+def ocr_box(desk, path, box):
+    """English text in a box of the screen (the installer's question)."""
+    image = ImageOps.grayscale(Image.open(path).crop(box))
+    image = image.resize((image.width * 3, image.height * 3), Image.LANCZOS)
+    scratch = os.path.join(desk.out, "ocr-input.png")
+    image.save(scratch)
+    return subprocess.run(["tesseract", scratch, "-", "-l", "eng", "--psm", "6"], capture_output=True,
+                          text=True).stdout
+
+
+def run(desk, installation, args):
+    install_and_check(desk, installation, args)
+
+    # An earlier version's session, under the bare names: the first start moves it and is signed in.
+    installation.write_bare_session(demo_token(), "demo")
     check_window(desk, desk.start(), 96)
-    wait_for_text(desk, "01-login", "비밀번호")
+    wait_for_version(desk, "01-home-moved-session")
+    require_session_stored(installation, True)
+    log("the session of the earlier version was moved on the first start")
 
-    x, y = login_point(desk, 15)
-    desk.click(x, y)
+    # Log out, then sign in by typing.
+    cw, _ = desk.logical_client()
+    desk.click(cw - 27, 25)
+    wait_for_text(desk, "02-login", "비밀번호")
+    require_session_stored(installation, False)
+    desk.click(*login_point(desk, 15))
     desk.type_text("demo")
     desk.click(*login_point(desk, 112))
     desk.type_text("demo1234")
     desk.key("Return")
     # The dashboard names the installed version, read from the executable's own version block.
-    wait_for_version(desk, "02-home")
-    log("signed in; the dashboard shows v2.0.1")
-
-    credentials = desk.wine("reg", "query", "HKCU\\Software\\Wine\\Credential Manager", "/s").stdout
-    require("jwt_token" in credentials and "user_id" in credentials,
-            "the token and the user id are kept in Wine's credential store")
+    wait_for_version(desk, "03-home")
+    require_session_stored(installation, True)
     leaked = subprocess.run(["grep", "-rl", "eyJhbGci", desk.prefix], capture_output=True, text=True).stdout
     require(leaked.strip() == "", "no file of the Wine prefix holds the token in the clear")
 
@@ -343,32 +246,32 @@ def run(desk):
     time.sleep(1)
     search_on_keypad(desk, "1234")
     cw, ch = desk.logical_client()
-    path, text = wait_for_text(desk, "03-search", "01012341234", box=(390, HEADER, cw, ch), lang="eng")
+    path, text = wait_for_text(desk, "04-search", "01012341234", box=(390, HEADER, cw, ch), lang="eng")
     numbers = sorted(set(re.findall(r"010\d{4}1234", squeeze(text))))
     require(len(numbers) == 6, f"searching 1234 lists six members ({', '.join(numbers)})")
 
     # The long member: its row opens the detail with both tables.
     search_on_keypad(desk, "5678")
-    path, text = wait_for_text(desk, "04-search-5678", LONG_MEMBER, box=(390, HEADER, cw, ch), lang="eng")
+    path, text = wait_for_text(desk, "05-search-5678", LONG_MEMBER, box=(390, HEADER, cw, ch), lang="eng")
     row = desk.find_words(path, LONG_MEMBER, box=(390, HEADER, cw, ch))
     require(row is not None, "the long member's row is on screen")
-    before = stamp_count("01077775678")
+    before = stamp_count(LONG_MEMBER)
     desk.click(*row)
     desk.rect = desk.probe()
-    path, text = wait_for_text(desk, "05-detail", LONG_MEMBER, timeout=60)
+    path, text = wait_for_text(desk, "06-detail", LONG_MEMBER, timeout=60)
     cw, ch = desk.logical_client()
     dates = re.findall(r"\d{4}-\d{2}-\d{2}", text)
     require(len(dates) >= 5, f"the long member's table is drawn ({len(dates)} dates read)")
 
     # One stamp granted: the earn button, the wheel at 1, "확인".
     desk.click(cw - 79, 80)
-    wait_for_text(desk, "06-earn-dialog", "적립할")
+    wait_for_text(desk, "07-earn-dialog", "적립할")
     desk.click(cw / 2 + 77, ch / 2 + 128)
-    path, text = wait_for_text(desk, "07-granted", "스탬프가 적립되었습니다", timeout=30)
-    after = stamp_count("01077775678")
+    wait_for_text(desk, "08-granted", "스탬프가 적립되었습니다", timeout=30)
+    after = stamp_count(LONG_MEMBER)
     require(after == before + 1, f"the back office holds one stamp more ({before} -> {after})")
 
-    # The support log file in the user's local data folder: the sign-in and the grant, no token.
+    # The support log file in the user's local data folder: the sign-in and the grant.
     logs = [os.path.join(root, name) for root, _, names in os.walk(os.path.join(desk.prefix, "drive_c", "users"))
             for name in names if name == "stampdesk.log"]
     require(len(logs) == 1 and logs[0].replace("\\", "/").endswith("AppData/Local/stampdesk/logs/stampdesk.log"),
@@ -378,7 +281,6 @@ def run(desk):
     require("Sign-in demo succeeded" in lines and "saveStamp shop 0101" in lines,
             "the log file holds the sign-in and the grant")
 
-    # Closing the window ends the program with status 0.
     status = desk.close()
     require(status == 0, f"closing the window ends stampdesk.exe with status 0 (reads {status})")
     subprocess.run(["wineserver", "-w"], timeout=120)
@@ -388,18 +290,49 @@ def run(desk):
               "/d", "120", "/f")
     subprocess.run(["wineserver", "-w"], timeout=120)
     check_window(desk, desk.start(), 120)
-    wait_for_version(desk, "08-home-120dpi")
+    wait_for_version(desk, "09-home-120dpi")
     log("at 120 DPI the session came back from the credential store: the dashboard shows")
+    refused_while_running(desk, installation, args)
+    wait_for_version(desk, "11-still-running")
     status = desk.close()
     require(status == 0, f"the second run ends with status 0 (reads {status})")
     subprocess.run(["wineserver", "-w"], timeout=120)
 
-    # The uninstaller removes the program (it runs from a copy of itself, so it is waited for).
+    # The silent upgrade with the program closed: one entry of the new version, still signed in.
+    result = installation.install(args.upgrade_installer, "/S")
+    require(result == 0, f"the silent upgrade ends with status 0 (reads {result})")
+    versions = [e.get("DisplayVersion") for e in installation.entries().values()]
+    require(versions == ["2.0.2.3"], f"Add/Remove Programs has one entry, of 2.0.2.3 ({versions})")
+    desk.start()
+    wait_for_version(desk, "12-upgraded", "v2.0.2")
+    log("after the upgrade the worker is still signed in, on version 2.0.2")
+    status = desk.close()
+    require(status == 0, f"the upgraded program ends with status 0 (reads {status})")
+    subprocess.run(["wineserver", "-w"], timeout=120)
+
+    # A file that cannot be written (held open by another program) fails the silent installer.
+    holder = installation.hold("Qt6Core.dll", 60)
+    result = installation.install(args.upgrade_installer, "/S")
+    holder.kill()
+    holder.wait()
+    subprocess.run(["wineserver", "-w"], timeout=120)
+    require(result != 0, f"the silent installer that cannot write a file ends with a non-zero status ({result})")
+    result = installation.install(args.upgrade_installer, "/S")
+    require(result == 0 and os.path.exists(os.path.join(installation.folder, "Qt6Core.dll")),
+            f"run again with the file free, it ends with status 0 and a whole installation (reads {result})")
+
+    # The uninstaller (it runs from a copy of itself, so it is waited for).
     desk.wine(os.path.join(INSTALL_DIR, "Uninstall.exe"), "/S")
     deadline = time.monotonic() + 60
-    while os.path.exists(os.path.join(install_dir, "stampdesk.exe")) and time.monotonic() < deadline:
+    while os.path.exists(installation.folder) and time.monotonic() < deadline:
         time.sleep(1)
-    require(not os.path.exists(os.path.join(install_dir, "stampdesk.exe")), "the uninstaller removes stampdesk.exe")
+    require(not os.path.exists(installation.folder), "the uninstaller removes the program folder")
+    require(not os.path.exists(installation.start_menu) and not os.path.exists(installation.desktop_shortcut),
+            "no Start-menu folder and no desktop shortcut are left")
+    require(installation.entries() == {}, "no Add/Remove Programs entry is left")
+    require_session_stored(installation, False)
+    require(not installation.vendor_key_exists(), "the vendor's registry key HKLM\\Software\\MAPLEROAST is gone")
+    require(os.path.isdir(installation.logs), "the log folder stays for support")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 #include "app/core/api/auth_service.h"
 
 #include "app/core/api/failure_procedure.h"
+#include "app/core/model/parse_error.h"
+#include "app/core/model/text_members.h"
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/tasks/await_within.h"
 
@@ -15,18 +17,18 @@ QString errorText(const std::exception& error) {
 // The token of a sign-in answer: the "token" member of a JSON object. Missing, null or empty
 // means the server did not issue one; any other shape is a fault.
 std::optional<QString> tokenOf(const HttpBody& body) {
-    if (body.kind != HttpBody::Kind::Json || !body.json.is_object()) {
+    if (body.kind != HttpBody::Kind::Json) {
         throw std::runtime_error("sign-in answer is not a JSON object");
     }
-    const auto it = body.json.find("token");
-    if (it == body.json.end() || it->is_null()) {
-        return std::nullopt;
-    }
-    if (!it->is_string()) {
+    const TextMembers answer(body.json, {"token"},
+                             [](const char*) { return std::string("sign-in answer is not a JSON object"); });
+    std::optional<QString> token;
+    try {
+        token = answer.text("token");
+    } catch (const ParseError&) {
         throw std::runtime_error("sign-in answer member \"token\" is not a string");
     }
-    QString token = QString::fromStdString(it->get<std::string>());
-    if (token.isEmpty()) {
+    if (!token || token->isEmpty()) {
         return std::nullopt;
     }
     return token;

@@ -1,22 +1,26 @@
 #include "app/core/api/body_decoding.h"
 
-#include "app/core/api/reply_body_stream.h"
 #include "app/core/model/bounded_json.h"
 #include "app/core/model/parse_error.h"
 
 #include <QIODevice>
 
-#include <istream>
-#include <string>
 #include <string_view>
+
+namespace {
+
+std::string_view viewOf(const JsonBytes& bytes) {
+    return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace
 
 bool isJsonContentType(const QByteArray& contentType) {
     const QByteArray mediaType = contentType.split(';').constFirst().trimmed().toLower();
     return mediaType == "application/json" || mediaType == "text/json" || mediaType.endsWith("+json");
 }
 
-HttpBody decodeBody(const QByteArray& contentType, QIODevice& source, BodyParsing parsing,
-                    JsonBodyReader* reader) {
+HttpBody decodeBody(const QByteArray& contentType, QIODevice& source, BodyParsing parsing) {
     HttpBody body;
     if (!isJsonContentType(contentType)) {
         body.kind = HttpBody::Kind::Text;
@@ -26,42 +30,33 @@ HttpBody decodeBody(const QByteArray& contentType, QIODevice& source, BodyParsin
     if (source.bytesAvailable() == 0) {
         return body;
     }
+    // The reply's pieces, gathered once into the buffer the reader parses in place.
+    body.json = JsonBytes::readAll(source);
+    body.kind = HttpBody::Kind::Json;
     if (parsing == BodyParsing::lenient) {
-        const QByteArray bytes = source.readAll();
         try {
-            body.json = BoundedJson::parse(
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-            body.kind = HttpBody::Kind::Json;
+            BoundedJson::parse(viewOf(body.json));
         } catch (const ParseError&) {
             body.kind = HttpBody::Kind::Text;
-            body.text = QString::fromUtf8(bytes);
+            body.text = QString::fromUtf8(body.json.data(), body.json.size());
+            body.json = JsonBytes();
         }
-        return body;
     }
-    ReplyBodyStream pieces(source);
-    std::istream input(&pieces);
-    try {
-        if (reader) {
-            // Whatever the reader, it never sees a level past the bound.
-            BoundedJson::DepthGuard bounded(*reader);
-            if (!nlohmann::json::sax_parse(input, &bounded)) {
-                throw ParseError("the reader stopped before the end of the response body");
-            }
-        } else {
-            body.json = BoundedJson::parse(input);
-        }
-    } catch (const nlohmann::json::exception& error) {
-        throw ParseError(std::string("the response body is not valid JSON: ") + error.what());
-    }
-    body.kind = HttpBody::Kind::Json;
     return body;
 }
 
-// The dump recurses once per level; the client's JSON is never deeper than BoundedJson::maxDepth.
+// The dump recurses once per level; a JSON body that reaches it is never deeper than
+// BoundedJson::maxDepth (the parse refuses deeper ones, which then read as they came).
 QString HttpBody::toString() const {
     switch (kind) {
     case Kind::Json:
-        return QString::fromStdString(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        try {
+            return QString::fromStdString(
+                BoundedJson::parse(viewOf(json))
+                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        } catch (const ParseError&) {
+            return QString::fromUtf8(json.data(), json.size());
+        }
     case Kind::Text:
         return text;
     case Kind::None:

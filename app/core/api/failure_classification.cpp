@@ -11,7 +11,7 @@
 
 namespace {
 
-HttpResponse answerOf(QNetworkReply& reply, JsonBodyReader* reader) {
+HttpResponse answerOf(QNetworkReply& reply) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         throw HttpFailure(HttpFailureKind::other, QStringLiteral("the answer carries no HTTP status"),
@@ -19,9 +19,8 @@ HttpResponse answerOf(QNetworkReply& reply, JsonBodyReader* reader) {
     }
     const int statusCode = status.toInt();
     const bool accepted = statusCode >= 200 && statusCode <= 299;
-    HttpResponse response{statusCode,
-                          decodeBody(reply.rawHeader("Content-Type"), reply,
-                                     accepted ? BodyParsing::strict : BodyParsing::lenient, reader)};
+    HttpResponse response{statusCode, decodeBody(reply.rawHeader("Content-Type"), reply,
+                                                 accepted ? BodyParsing::strict : BodyParsing::lenient)};
     if (!accepted) {
         throw HttpFailure(HttpFailureKind::badResponse, QStringLiteral("status %1").arg(statusCode),
                           std::move(response));
@@ -56,9 +55,9 @@ bool refusedByTheServer(const QNetworkReply& reply) {
 
 // Every error code is placed on purpose, without a default, so that a code added by a later Qt shows
 // up as a compiler warning here instead of silently landing in some group.
-HttpResponse classifyReply(QNetworkReply& reply, bool requestSent, JsonBodyReader* reader) {
+HttpResponse classifyReply(QNetworkReply& reply, bool requestSent) {
     if (reply.error() == QNetworkReply::NoError || refusedByTheServer(reply)) {
-        return answerOf(reply, reader);
+        return answerOf(reply);
     }
     // Qt words the refused re-send as "Unknown error"; say what actually happened.
     const QString detail = reply.error() == QNetworkReply::ContentReSendError
@@ -66,7 +65,7 @@ HttpResponse classifyReply(QNetworkReply& reply, bool requestSent, JsonBodyReade
                                : reply.errorString();
     switch (reply.error()) {
     case QNetworkReply::NoError:
-        return answerOf(reply, reader);
+        return answerOf(reply);
 
     // The server could not be reached, or the way to it failed before it said anything: for the user
     // all of these mean "check the network". Proxy faults belong here too, since a proxy is part of

@@ -51,8 +51,7 @@ HttpResponse tooLargeAnswer(QNetworkReply* reply, qint64 maxBytes) {
     throw ParseError(detail.toStdString());
 }
 
-QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, RequestWatch::Limits limits,
-                                     std::shared_ptr<JsonBodyReader> reader) {
+QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, RequestWatch::Limits limits) {
     const ReplyRelease release{rawReply};
     const std::unique_ptr<RequestWatch, LaterDeleter> watch(new RequestWatch(rawReply, limits));
     if (watch->outcome() == RequestWatch::Outcome::pending) {
@@ -85,7 +84,7 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, RequestWatch::Limi
                           QStringLiteral("the HTTP client was destroyed before the answer arrived"),
                           std::nullopt, sent);
     }
-    co_return classifyReply(*release.reply, watch->requestSent(), reader.get());
+    co_return classifyReply(*release.reply, watch->requestSent());
 }
 
 RequestWatch::Limits limitsOf(const HttpClientConfig& config) {
@@ -155,8 +154,7 @@ QNetworkRequest HttpClient::makeRequest(const QUrl& url) const {
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(QString path, nlohmann::ordered_json body,
-                                           QList<QPair<QByteArray, QByteArray>> headers,
-                                           std::shared_ptr<JsonBodyReader> reader) {
+                                           QList<QPair<QByteArray, QByteArray>> headers) {
     QNetworkRequest request = makeRequest(urlFor(path));
     for (const auto& [name, value] : headers) {
         request.setRawHeader(name, value);
@@ -170,7 +168,7 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, nlohmann::ordered_json 
     QNetworkReply* reply = m_manager->post(request, upload);
     upload->setParent(reply);
     // From here on `this` is not touched: the client may be gone when the answer arrives.
-    co_return co_await awaitReply(reply, limitsOf(m_config), std::move(reader));
+    co_return co_await awaitReply(reply, limitsOf(m_config));
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QString path, QList<QPair<QString, QString>> query) {
@@ -179,7 +177,7 @@ QCoro::Task<HttpResponse> HttpClient::get(QString path, QList<QPair<QString, QSt
         url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
     }
     QNetworkReply* reply = m_manager->get(makeRequest(url));
-    co_return co_await awaitReply(reply, limitsOf(m_config), nullptr);
+    co_return co_await awaitReply(reply, limitsOf(m_config));
 }
 
 std::unique_ptr<HttpClient> createHttpClient(HttpClientConfig config) {

@@ -40,8 +40,9 @@ struct HttpClientConfig {
 };
 
 // JSON in both directions over one QNetworkAccessManager of its own. Each call completes with the
-// response (status 200 to 299), or throws HttpFailure; a JSON-typed answer whose body does not parse
-// throws ParseError instead, since to the caller it is an answer of the wrong shape.
+// response (status 200 to 299), or throws HttpFailure. An accepted JSON answer is handed over as its
+// bytes in one buffer, which the caller's answer reader parses in place; a body that does not parse
+// is then that reader's ParseError, an answer of the wrong shape.
 //
 // The client may be destroyed while calls are in flight: they are aborted and fail with `other`.
 class HttpClient {
@@ -50,12 +51,10 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // `body` is sent as UTF-8 JSON with its members in the order given. A JSON answer with an
-    // accepted status goes to `reader` when one is given; a refused answer is always decoded whole,
-    // for the diagnostic line.
+    // `body` is sent as UTF-8 JSON with its members in the order given. An accepted JSON answer
+    // comes back as its bytes, unparsed, for the caller's reader (HttpBody).
     QCoro::Task<HttpResponse> post(QString path, nlohmann::ordered_json body,
-                                   QList<QPair<QByteArray, QByteArray>> headers = {},
-                                   std::shared_ptr<JsonBodyReader> reader = nullptr);
+                                   QList<QPair<QByteArray, QByteArray>> headers = {});
     QCoro::Task<HttpResponse> get(QString path, QList<QPair<QString, QString>> query = {});
 
     const HttpClientConfig& config() const { return m_config; }

@@ -1,6 +1,6 @@
 #include "app/core/api/member_service.h"
 
-#include "app/core/model/member_detail_reader.h"
+#include "app/core/model/member_answers.h"
 #include "app/core/support_log/diagnostics.h"
 
 #include <QElapsedTimer>
@@ -90,7 +90,7 @@ QCoro::Task<QList<MemberInfo>> MemberService::searchMember(QString hp, QString t
     body["mbrSn"] = "";
     return exchange<QList<MemberInfo>>(
         MemberCall::searchMember, std::move(body), std::move(token),
-        [](const HttpBody& answer) { return memberInfosFromJson(answer.json); });
+        [](const HttpBody& answer) { return readMemberInfos(jsonAnswer(answer)); });
 }
 
 QCoro::Task<MemberDetail> MemberService::getMemberDetail(QString hp, QString mbrSn, QString token) {
@@ -98,13 +98,10 @@ QCoro::Task<MemberDetail> MemberService::getMemberDetail(QString hp, QString mbr
     body["hp"] = hp.toStdString();
     // Lower-case "s" here, unlike the search request and its rows.
     body["mbrsn"] = mbrSn.toStdString();
-    // The rows become records while the answer is parsed: a member's long history is never held as a
-    // whole JSON tree. An answer that never reached the reader (not JSON) leaves it with nothing read,
-    // which finish() refuses.
-    auto reader = std::make_shared<MemberDetailReader>();
+    // Straight from the answer's bytes to the records: a member's long history is never held as JSON.
     return exchange<MemberDetail>(
         MemberCall::getMemberDetail, std::move(body), std::move(token),
-        [reader](const HttpBody&) { return reader->finish(); }, reader);
+        [](const HttpBody& answer) { return readMemberDetail(jsonAnswer(answer)); });
 }
 
 QCoro::Task<void> MemberService::addTempMember(QString hp, QString token) {
@@ -131,7 +128,7 @@ QCoro::Task<void> MemberService::sendTransaction(Channel channel, MemberCall cal
     QElapsedTimer timer;
     timer.start();
     try {
-        co_await send<void>(std::move(channel), call, std::move(body), std::move(token), {}, nullptr);
+        co_await send<void>(std::move(channel), call, std::move(body), std::move(token), {});
     } catch (const AppException& error) {
         logToFile(name + QStringLiteral(" failed in %1 ms: %2").arg(timer.elapsed()).arg(error.message()));
         throw;

@@ -72,16 +72,13 @@ public:
 
     // The one way a member call reaches the server: POSTs `body` with its members in order to the
     // row's path with "Authorization: Bearer <token>", checks the result envelope when the row reads
-    // it, then hands the accepted body to `read`. A call whose answer may be long also gives a
-    // `reader`, which reads the accepted JSON while it is parsed (see JsonBodyReader); `read` then
-    // takes the result from it. Every failure, `read`'s and the reader's included, leaves as the
-    // AppException of the failure procedure under the row's name and messages; a 401 first runs the
-    // unauthorized callback with `token`. Nothing of the service is touched after the answer, so the
-    // service may go while a call is in flight.
+    // it, then hands the accepted body (its JSON as bytes) to `read`. Every failure, `read`'s
+    // included, leaves as the AppException of the failure procedure under the row's name and
+    // messages; a 401 first runs the unauthorized callback with `token`. Nothing of the service is
+    // touched after the answer, so the service may go while a call is in flight.
     template <typename Result>
     QCoro::Task<Result> exchange(MemberCall call, nlohmann::ordered_json body, QString token,
-                                 std::function<Result(const HttpBody& body)> read,
-                                 std::shared_ptr<JsonBodyReader> reader = nullptr);
+                                 std::function<Result(const HttpBody& body)> read);
     QCoro::Task<void> exchange(MemberCall call, nlohmann::ordered_json body, QString token);
 
 private:
@@ -97,8 +94,7 @@ private:
 
     template <typename Result>
     static QCoro::Task<Result> send(Channel channel, MemberCall call, nlohmann::ordered_json body,
-                                    QString token, std::function<Result(const HttpBody& body)> read,
-                                    std::shared_ptr<JsonBodyReader> reader);
+                                    QString token, std::function<Result(const HttpBody& body)> read);
     // A grant or a redemption: the body is made around a new order number, which may first wait for
     // the clock's next second.
     static QCoro::Task<void> sendOrder(Channel channel, std::shared_ptr<OrderNumbers> orderNumbers,
@@ -125,16 +121,13 @@ private:
 
 template <typename Result>
 QCoro::Task<Result> MemberService::exchange(MemberCall call, nlohmann::ordered_json body, QString token,
-                                            std::function<Result(const HttpBody& body)> read,
-                                            std::shared_ptr<JsonBodyReader> reader) {
-    return send<Result>(channel(), call, std::move(body), std::move(token), std::move(read),
-                        std::move(reader));
+                                            std::function<Result(const HttpBody& body)> read) {
+    return send<Result>(channel(), call, std::move(body), std::move(token), std::move(read));
 }
 
 template <typename Result>
 QCoro::Task<Result> MemberService::send(Channel channel, MemberCall call, nlohmann::ordered_json body,
-                                        QString token, std::function<Result(const HttpBody& body)> read,
-                                        std::shared_ptr<JsonBodyReader> reader) {
+                                        QString token, std::function<Result(const HttpBody& body)> read) {
     const MemberCallRow& row = memberCallRow(call);
     const std::shared_ptr<HttpClient> client = channel.client;
     std::exception_ptr failure;
@@ -143,8 +136,7 @@ QCoro::Task<Result> MemberService::send(Channel channel, MemberCall call, nlohma
             // The session is being ended for this token already; nothing is sent with it.
             throw AppException(FailureMessages::sessionExpired);
         }
-        const HttpResponse response =
-            co_await client->post(row.path, std::move(body), bearerHeader(token), std::move(reader));
+        const HttpResponse response = co_await client->post(row.path, std::move(body), bearerHeader(token));
         if (row.readsEnvelope) {
             checkResultEnvelope(response.body, row.refusalMessage, row.specialCode);
         }

@@ -23,7 +23,7 @@ QCoro::Task<VersionInfo> VersionService::getLatestVersionInfo() {
     } catch (const HttpFailure&) {
         throw AppException(versionFailureMessage(std::current_exception(), kUnexpectedMessage));
     }
-    VersionInfo info = VersionInfo::fromJson(envelopeObject(response.body));
+    VersionInfo info = VersionInfo::read(jsonAnswer(response.body), notAnObjectBody);
     if (info.resultCd == QStringLiteral("0000")) {
         co_return info;
     }

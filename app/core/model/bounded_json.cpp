@@ -34,10 +34,6 @@ void checkOpening(std::size_t enclosing) {
     }
 }
 
-nlohmann::json parse(std::istream& input) {
-    return parseTree(input);
-}
-
 nlohmann::json parse(std::string_view text) {
     return parseTree(text);
 }

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
-#include <istream>
 #include <string>
 #include <string_view>
 
@@ -18,16 +17,15 @@ namespace BoundedJson {
 // row, while a step that recurses once per level stays far from the end of a 1 MB stack.
 inline constexpr std::size_t maxDepth = 64;
 
-// For a SAX reader, as an array or object opens: `enclosing` is how many are open around it.
-// Throws ParseError past maxDepth.
+// For a reader that walks the document (or a SAX reader), as an array or object opens: `enclosing`
+// is how many are open around it. Throws ParseError past maxDepth.
 void checkOpening(std::size_t enclosing);
 
 // The document as a tree. Throws ParseError when it is not valid JSON or nests past maxDepth.
-nlohmann::json parse(std::istream& input);
 nlohmann::json parse(std::string_view text);
 
-// Hands every event on to `inner`, refusing (ParseError) an array or object past maxDepth, so a
-// reader gets only documents of bounded depth.
+// Hands every event on to `inner`, refusing (ParseError) an array or object past maxDepth, so a SAX
+// reader (the log masking's reading of bodies) gets only documents of bounded depth.
 class DepthGuard : public nlohmann::json_sax<nlohmann::json> {
 public:
     explicit DepthGuard(nlohmann::json_sax<nlohmann::json>& inner)

@@ -28,6 +28,14 @@ const nlohmann::json* find(const nlohmann::json& object, const char* key) {
 
 } // namespace
 
+QString unchanged(std::string_view utf8) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (utf8.substr(0, bom.size()) == bom) {
+        return QChar(0xFEFF) + unchanged(utf8.substr(bom.size()));
+    }
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 void requireObject(const nlohmann::json& value, const char* what) {
     if (!value.is_object()) {
         throw ParseError(std::string(what) + " is " + value.type_name() + ", expected an object");
@@ -40,7 +48,7 @@ QString text(const nlohmann::json& object, const char* key) {
         return {};
     }
     if (value->is_string()) {
-        return QString::fromStdString(value->get_ref<const std::string&>());
+        return unchanged(value->get_ref<const std::string&>());
     }
     return QString::fromStdString(value->dump());
 }
@@ -53,7 +61,7 @@ std::optional<QString> optionalText(const nlohmann::json& object, const char* ke
     if (!value->is_string()) {
         throw ParseError(std::string("\"") + key + "\" is a JSON " + value->type_name() + ", not a string");
     }
-    return QString::fromStdString(value->get_ref<const std::string&>());
+    return unchanged(value->get_ref<const std::string&>());
 }
 
 int integer(const nlohmann::json& object, const char* key) {

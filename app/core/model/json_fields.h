@@ -5,10 +5,15 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string_view>
 
 // The conversions the records and the result envelope apply to the server's JSON. Each takes a JSON
 // object and a key; an absent key and JSON null read alike. Faults are ParseError.
 namespace JsonFields {
+
+// A JSON text's UTF-8 as it is, U+FEFF at its start included: Qt's own conversion drops a byte
+// order mark there, which would make "\uFEFF0000" read as the result code "0000".
+QString unchanged(std::string_view utf8);
 
 // Throws ParseError unless `value` is a JSON object; `what` names it in the message.
 void requireObject(const nlohmann::json& value, const char* what);

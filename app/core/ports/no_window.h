@@ -24,4 +24,6 @@ public:
     void show(bool) override {}
     void focus() override {}
     double devicePixelRatio() const override { return 1.0; }
+    std::optional<DisplayInfo> currentDisplay() const override { return std::nullopt; }
+    void setDisplayChangedHandler(std::function<void()>) override {}
 };

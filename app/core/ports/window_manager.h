@@ -1,9 +1,14 @@
 #pragma once
 
+#include "app/core/ports/display_query.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 // The program's top-level window as the start-up and the screens see it. Sizes and positions are
 // logical pixels; devicePixelRatio() converts to physical ones where a caller needs them.
@@ -34,4 +39,12 @@ public:
     virtual void focus() = 0;
 
     virtual double devicePixelRatio() const = 0;
+
+    // The display the window is on now, as DisplayQuery describes displays; nothing when the window is
+    // gone or the platform cannot tell.
+    virtual std::optional<DisplayInfo> currentDisplay() const = 0;
+    // `handler` is called on the UI thread after the window has moved to another display, or its
+    // display has changed its size, its visible area or its scale. One handler: a later one replaces it,
+    // an empty one removes it. The window keeps the handler (and what it holds) while it exists.
+    virtual void setDisplayChangedHandler(std::function<void()> handler) = 0;
 };

@@ -1,62 +1,111 @@
 #include "app/core/rules/log_masking.h"
 
-#include <QRegularExpression>
+#include "app/core/rules/masking/code_points.h"
+#include "app/core/rules/masking/json_secrets.h"
+#include "app/core/rules/masking/mobile_numbers.h"
+#include "app/core/rules/masking/secret_marks.h"
+#include "app/core/rules/masking/text_secrets.h"
+
+#include <optional>
 
 namespace {
 
-const QString kMasked = QStringLiteral("***");
-
-// Members whose value is a secret or private whatever its shape: "token", "jwt_token",
-// "password", "memo", "ifCpnMemo" and their kin. The value is a JSON string (escapes included) or
-// anything up to the next separator.
-const QRegularExpression& secretMember() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(("[^"]*(?:token|passw|passwd|pwd|secret|memo|authorization)[^"]*"\s*:\s*))"
-                       R"((?:"(?:[^"\\]|\\.)*"?|[^,}\]\s]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+qint64 utf8Size(QStringView text) {
+    qint64 bytes = 0;
+    for (qsizetype index = 0; index < text.size();) {
+        int units = 1;
+        bytes += CodePoints::utf8Width(text, index, &units);
+        index += units;
+    }
+    return bytes;
 }
 
-// The same words in free text: "password=...", "token: ...".
-const QRegularExpression& secretAssignment() {
-    static const QRegularExpression pattern(
-        QStringLiteral(
-            R"(\b((?:jwt_?|access_?|refresh_?)?(?:token|password|passwd|pwd|memo)\s*[=:]\s*)(?!\*\*\*)[^\s,;&]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+QString cutAt(QString kept, QStringView text, qsizetype index) {
+    return kept + QStringLiteral(" [cut: %1 bytes left out]").arg(utf8Size(text.sliced(index)));
 }
 
-const QRegularExpression& bearerCredential() {
-    static const QRegularExpression pattern(QStringLiteral(R"(\b(Bearer\s+)[^\s",;]+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+// The masked copy of `text`, from marks that hold for its first `settled` units: nothing when the copy
+// would need a unit at or after that before it is full.
+std::optional<QString> render(QStringView text, const SecretMarks& marks, qsizetype settled,
+                              qsizetype keptBytes) {
+    QString kept;
+    qint64 bytes = 0;
+    for (qsizetype index = 0; index < text.size();) {
+        if (index >= settled) {
+            return std::nullopt;
+        }
+        if (marks.at(index) == SecretMarks::Kind::kept) {
+            int units = 1;
+            const int width = CodePoints::utf8Width(text, index, &units);
+            if (bytes + width > keptBytes) {
+                return cutAt(kept, text, index);
+            }
+            kept.append(text.sliced(index, units));
+            bytes += width;
+            index += units;
+            continue;
+        }
+        qsizetype end = index;
+        bool numberOnly = true;
+        while (end < settled && marks.at(end) != SecretMarks::Kind::kept) {
+            numberOnly = numberOnly && marks.at(end) == SecretMarks::Kind::number;
+            ++end;
+        }
+        if (end == settled && settled < text.size()) {
+            return std::nullopt;
+        }
+        const QString replacement =
+            numberOnly ? maskedMobileNumber(text.sliced(index, end - index)) : QStringLiteral("***");
+        if (bytes + replacement.size() > keptBytes) {
+            return cutAt(kept, text, index);
+        }
+        kept += replacement;
+        bytes += replacement.size();
+        index = end;
+    }
+    return kept;
 }
 
-// Three dot-separated base64 parts, in either alphabet and padded or not: a JWT whatever its
-// header. A JSON header always encodes to "eyJ", so a lone part beginning so is a piece of one.
-const QRegularExpression& tokenShape() {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"([A-Za-z0-9_\-+/]{8,}={0,2}\.[A-Za-z0-9_\-+/]{8,}={0,2}\.[A-Za-z0-9_\-+/=]*|eyJ[A-Za-z0-9_\-+/=.]{5,})"));
-    return pattern;
-}
-
-// 010/011/016-019, then three or four digits, then four: with or without hyphens, dots or spaces
-// between the groups, or from abroad as +82 (or 82) and the prefix without its 0. A longer run of
-// digits (an order number, a date) is left alone.
-const QRegularExpression& mobileNumber() {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"((?<![0-9])(?:(?:\+\s?)?82[\s.\-]?\(?0?\)?|0)1[016-9]\)?[\s.\-]?[0-9]{3,4}[\s.\-]?([0-9]{4})(?![0-9]))"));
-    return pattern;
+// Where the text rules' marks for `text.first(end)` may differ from those for the whole text: from the
+// last word reaching `end` (a token, a key, a value, "Bearer" before its credential) or the run of
+// digits and joiners reaching it (a number), whichever begins first. Before that, a longer text could
+// only add what comes after.
+qsizetype textSettledBefore(QStringView text, qsizetype end) {
+    qsizetype word = end;
+    while (word > 0 && CodePoints::isBlank(text[word - 1])) {
+        --word;
+    }
+    while (word > 0 && !CodePoints::isBlank(text[word - 1])) {
+        --word;
+    }
+    return qMin(word, mobileNumberRunStart(text, end));
 }
 
 } // namespace
 
-QString maskSecrets(const QString& text) {
-    QString masked = text;
-    masked.replace(secretMember(), QStringLiteral("\\1\"") + kMasked + QLatin1Char('"'));
-    masked.replace(bearerCredential(), QStringLiteral("\\1") + kMasked);
-    masked.replace(secretAssignment(), QStringLiteral("\\1") + kMasked);
-    masked.replace(tokenShape(), kMasked);
-    masked.replace(mobileNumber(), QStringLiteral("***-****-\\1"));
-    return masked;
+QString maskSecretsWithin(QStringView text, qsizetype keptBytes, qsizetype firstWindow) {
+    // Only what the copy keeps needs its marks: a long body is read a window at a time, the window
+    // growing fourfold until the copy is full or the window is the whole text. The work stays linear,
+    // and a body of any size costs about what its first few kilobytes do.
+    for (qsizetype window = qMax<qsizetype>(firstWindow, 1);; window *= 4) {
+        if (window >= text.size()) {
+            SecretMarks marks(text.size());
+            markTextSecrets(text, marks);
+            markJsonSecrets(text, marks);
+            return *render(text, marks, text.size(), keptBytes);
+        }
+        // A window never splits a surrogate pair.
+        const qsizetype end = text[window - 1].isHighSurrogate() ? window - 1 : window;
+        const QStringView part = text.first(end);
+        SecretMarks marks(end);
+        markTextSecrets(part, marks);
+        const qsizetype settled = qMin(textSettledBefore(text, end), markJsonSecrets(part, marks));
+        if (const std::optional<QString> masked = render(text, marks, settled, keptBytes)) {
+            return *masked;
+        }
+    }
+}
+
+QString maskSecrets(QStringView text) {
+    return maskSecretsWithin(text, kMaskedLineBytes, 4 * kMaskedLineBytes);
 }

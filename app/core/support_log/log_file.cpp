@@ -1,10 +1,10 @@
 #include "app/core/support_log/log_file.h"
 
-#include "app/core/rules/log_masking.h"
-
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <utility>
@@ -36,13 +36,14 @@ QString LogFile::defaultDirectory() {
            QStringLiteral("/stampdesk/logs");
 }
 
-LogFile::LogFile(QString directory, UnavailableHandler onUnavailable)
-    : LogFile(std::move(directory), std::move(onUnavailable), Limits()) {}
+LogFile::LogFile(QString directory, NoticeHandler onNotice)
+    : LogFile(std::move(directory), std::move(onNotice), Limits()) {}
 
-LogFile::LogFile(QString directory, UnavailableHandler onUnavailable, Limits limits)
+LogFile::LogFile(QString directory, NoticeHandler onNotice, Limits limits)
     : m_directory(std::move(directory))
-    , m_onUnavailable(std::move(onUnavailable))
+    , m_onNotice(std::move(onNotice))
     , m_limits(limits)
+    , m_filePath(claimFile())
     , m_thread([this] { run(); }) {}
 
 LogFile::~LogFile() {
@@ -54,24 +55,46 @@ LogFile::~LogFile() {
     m_thread.join();
 }
 
-QString LogFile::filePath() const {
-    return m_directory + QLatin1Char('/') + kFileName;
+QString LogFile::claimFile() {
+    const QString shared = m_directory + QLatin1Char('/') + kFileName;
+    // The lock needs the folder; when it cannot be made, opening the file says so.
+    if (!QDir(m_directory).mkpath(QStringLiteral("."))) {
+        return shared;
+    }
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    // Several files in one process happen only in tests; each still gets a name of its own.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QString path =
+            attempt == 0 ? shared
+                         : m_directory + QStringLiteral("/stampdesk-copy-") + pid +
+                               (attempt == 1 ? QString() : QLatin1Char('-') + QString::number(attempt)) +
+                               QStringLiteral(".log");
+        auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+        // Never stale while its owner runs, however long: only a dead owner's lock is taken over.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            m_lock = std::move(lock);
+            if (attempt > 0) {
+                m_sharedNotice = QStringLiteral("Log file %1 is in use by another copy of the program: "
+                                                "this copy writes %2")
+                                     .arg(QDir::toNativeSeparators(shared), QDir::toNativeSeparators(path));
+            }
+            return path;
+        }
+    }
+    return shared;
 }
 
-QString LogFile::formatLine(const QString& text, qint64 msecsSinceEpoch, int lineChars) {
+QString LogFile::formatLine(const QString& text, qint64 msecsSinceEpoch) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-    QString body = text.size() > lineChars ? text.left(lineChars) + QStringLiteral(" [cut]") : text;
+    QString body = text;
     // One entry, one line: a body's own line breaks would read as entries of their own.
     body.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + offsetText(at.offsetFromUtc()) +
            QLatin1Char(' ') + body;
 }
 
-void LogFile::write(const QString& text, qint64 msecsSinceEpoch) {
-    // Masked here, on the caller's thread, not on the writer's: the patterns' JIT stack is per
-    // thread, and under Wine freeing the writer thread's copy at exit crashed the program.
-    // Cut first, so a long refused body costs the caller no more than a line's worth.
-    QString masked = maskSecrets(text.size() > m_limits.lineChars ? text.left(m_limits.lineChars) : text);
+void LogFile::write(const MaskedLine& line, qint64 msecsSinceEpoch) {
     {
         const std::lock_guard lock(m_mutex);
         if (m_unavailable || m_stopping) {
@@ -81,7 +104,7 @@ void LogFile::write(const QString& text, qint64 msecsSinceEpoch) {
             ++m_dropped;
             return;
         }
-        m_queue.push_back({std::move(masked), msecsSinceEpoch});
+        m_queue.push_back({line.text(), msecsSinceEpoch});
         ++m_queuedCount;
     }
     m_wake.notify_one();
@@ -94,6 +117,9 @@ void LogFile::waitUntilWritten() {
 }
 
 void LogFile::run() {
+    if (!m_sharedNotice.isEmpty() && m_onNotice) {
+        m_onNotice(m_sharedNotice);
+    }
     bool opened = open();
     std::unique_lock lock(m_mutex);
     if (!opened) {
@@ -112,18 +138,17 @@ void LogFile::run() {
         const std::uint64_t dropped = std::exchange(m_dropped, 0);
         lock.unlock();
 
-        // Formatting and masking happen here too, off the caller's thread.
+        // Formatting happens here, off the caller's thread; the lines came masked.
         QByteArray bytes;
         if (dropped > 0) {
             bytes += formatLine(
                          QStringLiteral("%1 diagnostic lines dropped: the log file fell behind").arg(dropped),
-                         QDateTime::currentMSecsSinceEpoch(), m_limits.lineChars)
+                         QDateTime::currentMSecsSinceEpoch())
                          .toUtf8() +
                      '\n';
         }
         for (const Entry& entry : batch) {
-            const QByteArray line =
-                formatLine(entry.text, entry.msecsSinceEpoch, m_limits.lineChars).toUtf8() + '\n';
+            const QByteArray line = formatLine(entry.text, entry.msecsSinceEpoch).toUtf8() + '\n';
             const qint64 pending = m_fileSize + bytes.size();
             // A file holds at least one line, however long.
             if (opened && pending > 0 && pending + line.size() > m_limits.maxBytes) {
@@ -209,7 +234,7 @@ bool LogFile::rotate() {
 
 void LogFile::stop(const QString& reason) {
     m_file.reset();
-    if (m_onUnavailable) {
-        m_onUnavailable(reason);
+    if (m_onNotice) {
+        m_onNotice(QStringLiteral("Log file unavailable, running without it: ") + reason);
     }
 }

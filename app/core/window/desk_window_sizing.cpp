@@ -2,6 +2,7 @@
 
 #include "app/core/ports/window_manager.h"
 #include "app/core/support_log/diagnostics.h"
+#include "app/core/window/window_fit.h"
 
 #include <QSizeF>
 #include <QString>
@@ -10,8 +11,8 @@
 #include <cmath>
 #include <exception>
 
-DeskWindowSizing::DeskWindowSizing(WindowManager& windowManager)
-    : m_windowManager(windowManager) {}
+DeskWindowSizing::DeskWindowSizing(WindowFit& window)
+    : m_window(window) {}
 
 void DeskWindowSizing::sizeWindow(const char* procedure, const std::function<void()>& steps) {
     try {
@@ -24,17 +25,19 @@ void DeskWindowSizing::sizeWindow(const char* procedure, const std::function<voi
 
 void DeskWindowSizing::expandWindowForDetail() {
     sizeWindow("expandWindowForDetail", [this] {
-        const QSizeF size = m_windowManager.bounds().size();
-        m_windowManager.setMinimumSize(QSizeF(detailWidth, std::max(size.height(), normalMinimumHeight)));
+        const QSizeF size = m_window.window().bounds().size();
+        const std::optional<QRectF> area = m_window.visibleArea();
+        m_window.setMinimumSize(QSizeF(detailWidth, std::max(size.height(), normalMinimumHeight)), area);
         if (size.width() < detailWidth) {
-            m_windowManager.setSize(QSizeF(detailWidth, size.height()));
+            m_window.setSize(QSizeF(detailWidth, size.height()), area);
         }
     });
 }
 
 void DeskWindowSizing::restoreWindowSize() {
-    sizeWindow("restoreWindowSize",
-               [this] { m_windowManager.setMinimumSize(QSizeF(normalMinimumWidth, normalMinimumHeight)); });
+    sizeWindow("restoreWindowSize", [this] {
+        m_window.setMinimumSize(QSizeF(normalMinimumWidth, normalMinimumHeight), m_window.visibleArea());
+    });
 }
 
 void DeskWindowSizing::growForKeypadColumn(qreal panelHeight, qreal screenHeight) {
@@ -42,11 +45,12 @@ void DeskWindowSizing::growForKeypadColumn(qreal panelHeight, qreal screenHeight
         return;
     }
     sizeWindow("adjustWindowSize", [this, shortfall = std::ceil(panelHeight - screenHeight)] {
-        const QSizeF size = m_windowManager.bounds().size();
+        const QSizeF size = m_window.window().bounds().size();
+        const std::optional<QRectF> area = m_window.visibleArea();
         const qreal height = size.height() + shortfall;
-        m_windowManager.setMinimumSize(QSizeF(normalMinimumWidth, height));
+        m_window.setMinimumSize(QSizeF(normalMinimumWidth, height), area);
         if (size.height() < height) {
-            m_windowManager.setSize(QSizeF(size.width(), height));
+            m_window.setSize(QSizeF(size.width(), height), area);
         }
     });
 }

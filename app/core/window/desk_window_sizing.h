@@ -4,20 +4,22 @@
 
 #include <functional>
 
-class WindowManager;
+class WindowFit;
 
 // The window sizes that go with the member desk: opening a member widens the window to the detail's
 // width, going back gives the normal minimum back, and the keypad column may make the window taller
-// once. A failure of the window manager ends the procedure without a trace on screen: it is written as
-// the diagnostic line "MemberSearchScreen.<procedure> error: <what>".
+// once. Every size and minimum size is fitted to the visible area of the window's display, so on a
+// small or scaled display the window stays on it whole (the keypad column then scrolls). A failure of
+// the window manager ends the procedure without a trace on screen: it is written as the diagnostic line
+// "MemberSearchScreen.<procedure> error: <what>".
 class DeskWindowSizing {
 public:
     static constexpr qreal normalMinimumWidth = 534;
     static constexpr qreal normalMinimumHeight = 400;
     static constexpr qreal detailWidth = 960;
 
-    // `windowManager` must outlive the sizing.
-    explicit DeskWindowSizing(WindowManager& windowManager);
+    // `window` must outlive the sizing.
+    explicit DeskWindowSizing(WindowFit& window);
 
     // The detail needs at least its width; the current height becomes the minimum height.
     void expandWindowForDetail();
@@ -30,5 +32,5 @@ public:
 private:
     void sizeWindow(const char* procedure, const std::function<void()>& steps);
 
-    WindowManager& m_windowManager;
+    WindowFit& m_window;
 };

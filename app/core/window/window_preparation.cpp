@@ -1,5 +1,7 @@
 #include "app/core/window/window_preparation.h"
 
+#include "app/core/window/window_fit.h"
+
 namespace {
 
 bool contains(const DisplayInfo& display, QPointF point) {
@@ -13,22 +15,28 @@ bool contains(const DisplayInfo& display, QPointF point) {
 
 } // namespace
 
-QPointF centredPosition(QSizeF windowSize, const DisplayInfo& primary, const QList<DisplayInfo>& all,
-                        QPointF cursor) {
-    const DisplayInfo* current = &primary;
+const DisplayInfo& displayUnderCursor(const DisplayInfo& primary, const QList<DisplayInfo>& all,
+                                      QPointF cursor) {
     for (const DisplayInfo& display : all) {
         if (contains(display, cursor)) {
-            current = &display;
-            break;
+            return display;
         }
     }
-    const QSizeF visibleSize = current->visibleSize.value_or(current->size);
-    const QPointF origin = current->visiblePosition.value_or(QPointF(0, 0));
-    return {origin.x() + visibleSize.width() / 2 - windowSize.width() / 2,
-            origin.y() + (visibleSize.height() / 2 - windowSize.height() / 2)};
+    return primary;
 }
 
-void prepareWindow(WindowManager& windowManager, DisplayQuery& displayQuery) {
+QPointF centredIn(QSizeF windowSize, const QRectF& area) {
+    return {area.x() + area.width() / 2 - windowSize.width() / 2,
+            area.y() + (area.height() / 2 - windowSize.height() / 2)};
+}
+
+QPointF centredPosition(QSizeF windowSize, const DisplayInfo& primary, const QList<DisplayInfo>& all,
+                        QPointF cursor) {
+    return centredIn(windowSize, visibleArea(displayUnderCursor(primary, all, cursor)));
+}
+
+void prepareWindow(WindowFit& window, DisplayQuery& displayQuery) {
+    WindowManager& windowManager = window.window();
     windowManager.waitUntilReadyToShow();
     if (windowManager.isFullScreen()) {
         windowManager.setFullScreen(false);
@@ -41,13 +49,22 @@ void prepareWindow(WindowManager& windowManager, DisplayQuery& displayQuery) {
     }
     windowManager.setSize(WindowShape::initialSize);
 
-    const QSizeF windowSize = windowManager.bounds().size();
+    QSizeF windowSize = windowManager.bounds().size();
     const DisplayInfo primary = displayQuery.primaryDisplay();
     const QList<DisplayInfo> all = displayQuery.allDisplays();
     const QPointF cursor = displayQuery.cursorPosition();
-    windowManager.setPosition(centredPosition(windowSize, primary, all, cursor));
+    // The window is not on that display yet, so its area is the one it is fitted to, not the window
+    // manager's current display.
+    const QRectF area = visibleArea(displayUnderCursor(primary, all, cursor));
+    if (fitSize(windowSize, area) != windowSize) {
+        windowManager.setSize(fitSize(WindowShape::initialSize, area));
+        windowSize = windowManager.bounds().size();
+    }
+    // Centred as always; only a window that could not be made small enough is pulled back so that its
+    // title bar stays on the display.
+    windowManager.setPosition(placeInside(QRectF(centredIn(windowSize, area), windowSize), area));
 
-    windowManager.setMinimumSize(WindowShape::minimumSize);
+    window.setMinimumSize(WindowShape::minimumSize, area);
     windowManager.setTitle(WindowShape::title.toString());
 }
 

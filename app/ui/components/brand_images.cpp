@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,14 +10,22 @@ namespace {
 qreal deviceRatio() {
     return qApp ? qApp->devicePixelRatio() : 1.0;
 }
+
+// The images are all PNG, which Qt reads itself: told so, and told not to guess, it asks none of the
+// image-format plug-ins (loading each of them, SVG, JPEG, GIF and ICO with their libraries, takes a
+// few milliseconds of every start). Read as an image, not a pixmap: a pixmap read from a file stays
+// in Qt's pixmap cache for the life of the program, and only the small copy drawn from it is shown.
+QImage readPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 } // namespace
 
 namespace BrandImages {
 
 QPixmap mark(int size) {
-    // Read as an image, not a pixmap: a pixmap read from a file stays in Qt's pixmap cache for the
-    // life of the program, and only the small copy drawn from it here is ever shown.
-    const QImage source(QStringLiteral(":/assets/images/heronfield.png"));
+    const QImage source = readPng(QStringLiteral(":/assets/images/heronfield.png"));
     const qreal ratio = deviceRatio();
     QPixmap result(QSize(size, size) * ratio);
     result.setDevicePixelRatio(ratio);
@@ -33,8 +42,7 @@ QPixmap mark(int size) {
 }
 
 QPixmap logo(int height) {
-    // An image for the same reason as in mark(): the full-size wordmark need not stay cached.
-    const QImage source(QStringLiteral(":/assets/images/mapleroast.png"));
+    const QImage source = readPng(QStringLiteral(":/assets/images/mapleroast.png"));
     if (source.isNull()) {
         return {};
     }

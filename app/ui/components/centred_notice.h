@@ -22,6 +22,11 @@ public:
     void setLineHeight(qreal factor);
     QLabel* textLabel() const { return m_text; }
 
+    // The notice is centred in whatever room its panel has, so it asks for no height of its own at
+    // each width: a stack of notices would otherwise lay out every page's text again (the prompt's
+    // rich text too) each time it switches pages, about 2 ms of every search.
+    bool hasHeightForWidth() const override { return false; }
+
 private:
     CentredNotice(QWidget* figure, QColor textColor, QWidget* parent);
     void renderText();

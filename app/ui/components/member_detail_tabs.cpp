@@ -86,8 +86,11 @@ MemberDetailTabs::MemberDetailTabs(DialogHost& dialogs, const Clock& clock, Call
         }
         return QString();
     });
+    m_stampPage.freeTextColumns = StampTableModel::freeTextColumns();
+    m_couponPage.freeTextColumns = CouponTableModel::freeTextColumns();
     m_tabs->addTab(m_stampPage.stack, QStringLiteral("스탬프"));
     m_tabs->addTab(m_couponPage.stack, QStringLiteral("쿠폰"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { fitShownPage(); });
     setLists({}, {});
 }
 
@@ -120,25 +123,43 @@ void MemberDetailTabs::Page::showRows(bool any) const {
     stack->setCurrentIndex(any ? 1 : 0);
 }
 
+void MemberDetailTabs::Page::fitColumnsIfPending() {
+    if (columnsPending) {
+        columnsPending = false;
+        table->fitColumns(sampledRows, widestColumn, freeTextColumns);
+    }
+}
+
+void MemberDetailTabs::fitShownPage() {
+    // Hidden, nothing is seen: the page is fitted when the tabs show (showEvent).
+    if (isVisible()) {
+        (m_tabs->currentIndex() == couponTab ? m_couponPage : m_stampPage).fitColumnsIfPending();
+    }
+}
+
 void MemberDetailTabs::setLists(const QList<StampInfo>& stampLists, const QList<CouponInfo>& couponLists) {
+    // Both models hold their rows at once (a screen reader or a test may read either); the columns
+    // are fitted to them only where the rows show.
     if (!stampLists.isSharedWith(m_stampModel->stamps())) {
         m_stampModel->setStamps(stampLists);
-        m_stampPage.table->fitColumns(sampledRows, widestColumn, StampTableModel::freeTextColumns());
+        m_stampPage.columnsPending = true;
         m_stampPage.showRows(!stampLists.isEmpty());
     }
     if (!couponLists.isSharedWith(m_couponModel->coupons())) {
         m_couponModel->setCoupons(couponLists, krNow(m_clock));
-        m_couponPage.table->fitColumns(sampledRows, widestColumn, CouponTableModel::freeTextColumns());
+        m_couponPage.columnsPending = true;
         m_couponPage.showRows(!couponLists.isEmpty());
         if (isVisible()) {
             // The new rows may lapse before the timer's next turn.
             armMinuteTimer();
         }
     }
+    fitShownPage();
 }
 
 void MemberDetailTabs::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    fitShownPage();
     relabelCoupons();
     armMinuteTimer();
 }
@@ -167,6 +188,7 @@ void MemberDetailTabs::armMinuteTimer() {
 
 void MemberDetailTabs::openOn(int tabIndex) {
     m_tabs->setCurrentIndex(tabIndex == couponTab ? couponTab : stampTab);
+    fitShownPage();
     m_stampPage.table->scrollToTop();
     m_couponPage.table->scrollToTop();
 }

@@ -72,7 +72,11 @@ private:
     struct Page {
         QStackedWidget* stack = nullptr;
         DataTable* table = nullptr;
+        QList<int> freeTextColumns;
+        // New rows whose columns are not fitted yet: done when the page is first shown.
+        bool columnsPending = false;
         void showRows(bool any) const;
+        void fitColumnsIfPending();
     };
 
     Page buildPage(QAbstractItemModel* model, const QString& name, const QString& accessibleName,
@@ -80,6 +84,9 @@ private:
     void onStampRow(int row);
     void onCouponRow(int row);
     QCoro::Task<bool> ask(QString title, QString message);
+    // Only the page that shows is fitted to new rows, and only while the tabs are shown; the other
+    // page when it is first shown.
+    void fitShownPage();
     void relabelCoupons();
     // Until the clock's next minute boundary.
     void armMinuteTimer();

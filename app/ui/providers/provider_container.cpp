@@ -9,6 +9,7 @@
 #include "app/core/session/auth_notifier.h"
 #include "app/core/session/member_desk.h"
 #include "app/core/tasks/detached.h"
+#include "app/core/window/window_fit.h"
 
 #include <QPointer>
 
@@ -19,6 +20,8 @@ ProviderContainer::ProviderContainer(ProviderOverrides overrides, QObject* paren
     // A window manager over no window answers as a hidden, empty window and changes nothing, so
     // screens never have to ask whether there is one.
     m_windowManager = m_overrides.windowManager ? m_overrides.windowManager : std::make_shared<NoWindow>();
+    m_windowFit =
+        m_overrides.windowFit ? m_overrides.windowFit : std::make_shared<WindowFit>(*m_windowManager);
 }
 
 ProviderContainer::~ProviderContainer() {

@@ -17,6 +17,7 @@ class MemberDesk;
 class MemberService;
 class SecureStore;
 class VersionQuery;
+class WindowFit;
 class WindowManager;
 
 // What the entry hands the container, and tests replace. The store and the window manager are the
@@ -28,6 +29,9 @@ struct ProviderOverrides {
     std::optional<std::chrono::milliseconds> storeTimeLimit;
     // The program's window; without one the screens drive a window manager that has no window.
     std::shared_ptr<WindowManager> windowManager;
+    // What keeps that window on its display; without one, a fit of its own over `windowManager`.
+    // One given must be over `windowManager`.
+    std::shared_ptr<WindowFit> windowFit;
     std::shared_ptr<VersionQuery> versionQuery;
 };
 
@@ -58,6 +62,7 @@ public:
 
     std::shared_ptr<const Clock> clock() const { return m_clock; }
     WindowManager& windowManager() const { return *m_windowManager; }
+    WindowFit& windowFit() const { return *m_windowFit; }
     VersionQuery& versionQuery();
 
 signals:
@@ -69,6 +74,7 @@ private:
     ProviderOverrides m_overrides;
     std::shared_ptr<const Clock> m_clock;
     std::shared_ptr<WindowManager> m_windowManager;
+    std::shared_ptr<WindowFit> m_windowFit;
     std::shared_ptr<AuthService> m_authService;
     std::unique_ptr<MemberService> m_memberService;
     AuthNotifier* m_authNotifier = nullptr;

@@ -16,6 +16,7 @@
 #include "toolkit/navigation_rail_destination.h"
 #include "toolkit/theme.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,15 +128,36 @@ QWidget* HomeScreen::buildDestination(int index) {
     }
 }
 
+QWidget* HomeScreen::focusTarget() const {
+    if (m_destination) {
+        for (QWidget* widget = m_destination->nextInFocusChain(); widget != m_destination;
+             widget = widget->nextInFocusChain()) {
+            if (m_destination->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) &&
+                widget->isEnabled() && widget->isVisibleTo(m_destination) && !widget->focusProxy()) {
+                return widget;
+            }
+        }
+    }
+    return m_rail->destination(m_state->selectedIndex());
+}
+
 void HomeScreen::render() {
     m_rail->setSelectedIndex(m_state->selectedIndex());
     if (m_placedIndex != m_state->selectedIndex()) {
+        // Hiding the destination that holds the focus would hand it on to the next control in the tab
+        // order, which may be "로그아웃" (see showEvent).
+        QWidget* focus = QApplication::focusWidget();
+        const bool focusWasInDestination =
+            m_destination && focus && (focus == m_destination || m_destination->isAncestorOf(focus));
         // The old destination may be the sender of what led here (a registration callback):
         // let it finish before it goes, but count it as gone from now on, so an answer handled
         // before the deletion shows nothing and calls nobody back.
         if (m_destination) {
             // Only the destination asks questions here, and one still open would outlive it.
             m_services.dialogs.dismissQuestions();
+            if (focusWasInDestination) {
+                m_rail->destination(m_state->selectedIndex())->setFocus(Qt::OtherFocusReason);
+            }
             ScreenPresence::letGo(m_destination);
             m_body->removeWidget(m_destination);
             m_destination->hide();
@@ -149,6 +171,9 @@ void HomeScreen::render() {
         m_body->addWidget(m_destination, 1);
         m_destination->show();
         m_placedIndex = m_state->selectedIndex();
+        if (focusWasInDestination) {
+            focusTarget()->setFocus(Qt::OtherFocusReason);
+        }
     } else if (auto* search = qobject_cast<MemberSearchScreen*>(m_destination)) {
         // The search screen stays; it decides whether the digits the shell holds now are new.
         search->setInitialDigits(m_state->searchInitialDigits());
@@ -157,6 +182,19 @@ void HomeScreen::render() {
         // Once the search destination has drawn with the digits, they are not handed over again.
         afterNextFrame(m_state, [state = m_state] { state->clearHandOver(); });
     }
+}
+
+void HomeScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_arrived) {
+        return;
+    }
+    m_arrived = true;
+    // "로그아웃" comes first in the window's tab order, so that is where Qt hands the focus on from the
+    // login screen's field as the shell replaces it, and there one press of Space would sign the worker
+    // out. The shell places the focus itself on arrival (in a window that is not active, for when it
+    // is).
+    focusTarget()->setFocus(Qt::OtherFocusReason);
 }
 
 void HomeScreen::renderBadge() {

@@ -21,9 +21,15 @@ public:
     HomeScreenState* state() const { return m_state; }
     QWidget* currentDestination() const { return m_destination; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* buildTopBar();
     QWidget* buildDestination(int index);
+    // The selected destination's first control in the tab order, or the rail's selected item when the
+    // destination has none.
+    QWidget* focusTarget() const;
     void render();
     void renderBadge();
 
@@ -36,4 +42,5 @@ private:
     QHBoxLayout* m_body = nullptr;
     QWidget* m_destination = nullptr;
     int m_placedIndex = -1;
+    bool m_arrived = false;
 };

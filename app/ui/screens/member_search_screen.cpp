@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStackedLayout>
 
 namespace {
@@ -32,8 +34,8 @@ MemberSearchScreen::MemberSearchScreen(const ScreenServices& services, std::opti
                                        QWidget* parent)
     : QWidget(parent)
     , m_initialDigits(initialDigits)
-    , m_state(new MemberSearchScreenState(services.auth, services.members, services.desk,
-                                          services.windowManager, services.clock, services.dialogs, this)) {
+    , m_state(new MemberSearchScreenState(services.auth, services.members, services.desk, services.windowFit,
+                                          services.clock, services.dialogs, this)) {
     setObjectName(QStringLiteral("memberSearchScreen"));
     m_views = new QStackedLayout(this);
     m_views->setContentsMargins(0, 0, 0, 0);
@@ -80,6 +82,9 @@ QWidget* MemberSearchScreen::buildSearchView() {
     });
     m_keypadArea = new NaturalHeightFrame(m_keypadPanel, view);
     m_keypadArea->setObjectName(QStringLiteral("keypadArea"));
+    // Where the window cannot grow to the column, "검색" and the keys above it come first.
+    m_keypadArea->setKeptInView(m_keypadPanel->searchButton());
+    m_keypadArea->verticalScrollBar()->setAccessibleName(QStringLiteral("키패드 스크롤"));
     takeShareOfRow(m_keypadArea);
     row->addWidget(m_keypadArea, keypadStretch);
 

@@ -17,7 +17,7 @@ class SearchResultsPanel;
 // The member search destination: the search view (the keypad panel, two fifths of the width, a
 // divider and the results panel) or, while a member is open, the detail panel filling the area.
 // Given digits, it fills its four digits and searches them. Its state takes from `services` only
-// what it uses: the session holder, the member service, the window manager, the clock and the dialog
+// what it uses: the session holder, the member service, the window's fit, the clock and the dialog
 // host.
 class MemberSearchScreen : public QWidget {
     Q_OBJECT

@@ -27,14 +27,13 @@ void reportAfterLeaving(const std::weak_ptr<DialogHost>& dialogs, const QString&
 } // namespace
 
 MemberSearchScreenState::MemberSearchScreenState(AuthNotifier& auth, MemberService& members, MemberDesk& desk,
-                                                 WindowManager& windowManager,
-                                                 std::shared_ptr<const Clock> clock, DialogHost& dialogs,
-                                                 QObject* parent)
+                                                 WindowFit& window, std::shared_ptr<const Clock> clock,
+                                                 DialogHost& dialogs, QObject* parent)
     : QObject(parent)
     , m_auth(&auth)
     , m_members(members)
     , m_desk(&desk)
-    , m_windowSizing(windowManager)
+    , m_windowSizing(window)
     , m_clock(std::move(clock))
     , m_dialogs(dialogs) {
     connect(m_desk, &MemberDesk::transactionEnded, this, &MemberSearchScreenState::onTransactionEnded);
@@ -83,10 +82,17 @@ QCoro::Task<void> MemberSearchScreenState::onSearch() {
     m_isSearching = true;
     m_searchError.reset();
     m_searchResults.clear();
+    // The request is made before the view is told: it is then queued ahead of the layout and paint
+    // of "검색 중...", and the server works while the window draws.
+    std::optional<QCoro::Task<QList<MemberInfo>>> call;
+    if (m_auth && !m_auth->isTokenExpired()) {
+        if (const std::optional<QString> token = m_auth->state().token) {
+            call.emplace(m_members.searchMember(m_digits, *token));
+        }
+    }
     emit changed();
 
     QPointer<MemberSearchScreenState> self(this);
-    const QString digits = m_digits;
     std::optional<QString> failure;
     bool searched = true;
     try {
@@ -97,11 +103,11 @@ QCoro::Task<void> MemberSearchScreenState::onSearch() {
             co_await m_auth->checkAndHandleTokenExpiry();
             failure = kSessionExpired;
             searched = false;
-        } else if (const std::optional<QString> token = m_auth->state().token; !token) {
+        } else if (!call) {
             failure = kNoSession;
             searched = false;
         } else {
-            const QList<MemberInfo> rows = co_await m_members.searchMember(digits, *token);
+            const QList<MemberInfo> rows = co_await std::move(*call);
             if (!ScreenPresence::isInPlace(self)) {
                 co_return;
             }

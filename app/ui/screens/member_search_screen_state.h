@@ -22,7 +22,7 @@ class AuthNotifier;
 class Clock;
 class DialogHost;
 class MemberService;
-class WindowManager;
+class WindowFit;
 
 // The member search screen's fields and handlers: the four digits, the search and its results, the
 // open member with its detail, and the window sizes that go with them. Testable without a window;
@@ -56,11 +56,11 @@ public:
         std::function<bool()> isShown;
     };
 
-    // `members`, `desk`, `windowManager`, `clock` and `dialogs` must outlive the state. The desk is
+    // `members`, `desk`, `window`, `clock` and `dialogs` must outlive the state. The desk is
     // the program's, shared by every search screen built while it runs.
-    MemberSearchScreenState(AuthNotifier& auth, MemberService& members, MemberDesk& desk,
-                            WindowManager& windowManager, std::shared_ptr<const Clock> clock,
-                            DialogHost& dialogs, QObject* parent = nullptr);
+    MemberSearchScreenState(AuthNotifier& auth, MemberService& members, MemberDesk& desk, WindowFit& window,
+                            std::shared_ptr<const Clock> clock, DialogHost& dialogs,
+                            QObject* parent = nullptr);
 
     // Called once by the screen that owns the state, right after construction: schedules the window
     // adjustment after the first frame, then takes the digits handed in.

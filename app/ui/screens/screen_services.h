@@ -8,7 +8,7 @@ class DialogHost;
 class MemberDesk;
 class MemberService;
 class VersionQuery;
-class WindowManager;
+class WindowFit;
 
 // What the screens behind the sign-in use, handed down by the root. A screen passes its state object
 // only the parts the state uses, so a state's test builds exactly those; only the root and the router
@@ -18,7 +18,7 @@ struct ScreenServices {
     MemberService& members;
     // What the desk has in flight, kept across screens.
     MemberDesk& desk;
-    WindowManager& windowManager;
+    WindowFit& windowFit;
     std::shared_ptr<const Clock> clock;
     DialogHost& dialogs;
     VersionQuery& versionQuery;

@@ -1,7 +1,7 @@
 #include "app/ui/screens/update_required_screen.h"
 
-#include "app/core/tasks/detached.h"
 #include "app/core/ports/url_opener.h"
+#include "app/core/tasks/detached.h"
 #include "toolkit/icons.h"
 #include "toolkit/theme.h"
 

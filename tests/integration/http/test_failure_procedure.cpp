@@ -9,7 +9,7 @@ namespace {
 HttpResponse jsonResponse(int status, const char* body) {
     HttpResponse response{status, {}};
     response.body.kind = HttpBody::Kind::Json;
-    response.body.json = nlohmann::json::parse(body);
+    response.body.json = JsonBytes::copyOf(QByteArrayView(body));
     return response;
 }
 

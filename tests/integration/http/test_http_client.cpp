@@ -1,5 +1,4 @@
 #include "app/core/api/http_client.h"
-#include "app/core/model/json_rows_reader.h"
 #include "app/core/model/parse_error.h"
 #include "app/core/tasks/task_outcome.h"
 #include "support/scripted_server.h"
@@ -164,70 +163,35 @@ private slots:
         QCOMPARE(server.requests().size(), 1);
     }
 
-    // A JSON answer with an accepted status goes to the caller's reader while it is parsed, however
-    // long; no other answer reaches the reader, and a refused one is still decoded whole.
-    void answersToAReader_data() {
+    // An accepted JSON answer is handed over as its bytes, however long, in one buffer with the
+    // padding the answer readers parse into; nothing of it is parsed by the client.
+    void acceptedJsonComesAsPaddedBytes_data() {
         QTest::addColumn<ScriptedReply>("reply");
-        QTest::addColumn<QString>("read");    // the document the reader read, or empty when none reached it
-        QTest::addColumn<QString>("outcome"); // "<kind>" of the body, "refused <body>", or "parse error"
+        QTest::addColumn<QByteArray>("bytes");
 
-        QTest::newRow("accepted JSON")
-            << ScriptedReply::json(200, R"({"a":[1,2.5,"김",null,true,{"b":{}}],"c":-3})")
-            << R"({"a":[1,2.5,"김",null,true,{"b":{}}],"c":-3})"
-            << "json";
+        QTest::newRow("accepted JSON") << ScriptedReply::json(200, R"({"a":[1,2.5,"김",null]})")
+                                       << QByteArray(R"({"a":[1,2.5,"김",null]})");
         QTest::newRow("long accepted JSON arriving in pieces")
             << ScriptedReply::trickle(200, "application/json", longJsonArray(40000), 5,
                                       std::chrono::milliseconds(10))
-            << QString::fromLatin1(longJsonArray(40000)) << "json";
-        QTest::newRow("accepted text") << ScriptedReply::text(200, "ok") << ""
-                                       << "text";
-        QTest::newRow("accepted empty JSON body") << ScriptedReply::json(200, "") << ""
-                                                  << "none";
-        QTest::newRow("refused JSON") << ScriptedReply::json(500, R"({"message":"boom"})") << ""
-                                      << R"(refused {"message":"boom"})";
-        QTest::newRow("accepted JSON cut short") << ScriptedReply::json(200, R"({"a":[1,)") << ""
-                                                 << "parse error";
+            << longJsonArray(40000);
+        QTest::newRow("accepted JSON cut short, for its reader to refuse")
+            << ScriptedReply::json(200, R"({"a":[1,)") << QByteArray(R"({"a":[1,)");
     }
-    void answersToAReader() {
+    void acceptedJsonComesAsPaddedBytes() {
         QFETCH(ScriptedReply, reply);
-        QFETCH(QString, read);
-        QFETCH(QString, outcome);
+        QFETCH(QByteArray, bytes);
 
         ScriptedServer server;
         server.enqueue(reply);
         auto client = createHttpClient(configFor(server.baseUrl()));
-        auto reader = std::make_shared<JsonRowsReader>();
-        const auto call =
-            startTask(client->post(QStringLiteral("/api/x"), nlohmann::ordered_json::object(), {}, reader));
+        const auto call = postTo(*client);
         QTRY_VERIFY_WITH_TIMEOUT(call->done, 10000);
-
-        QCOMPARE(reader->complete() ? QString::fromStdString(reader->rest().dump()) : QString(), read);
-        if (outcome == u"parse error") {
-            QVERIFY2(call->failedWith<ParseError>(), qPrintable(call->errorText()));
-        } else if (outcome.startsWith(u"refused ")) {
-            const std::optional<HttpFailure> failure = httpFailureOf(call->error);
-            QVERIFY2(failure && failure->response(), qPrintable(call->errorText()));
-            QCOMPARE(QStringLiteral("refused ") + failure->response()->body.toString(), outcome);
-        } else {
-            QVERIFY2(call->value, qPrintable(call->errorText()));
-            const HttpBody::Kind kind = call->value->body.kind;
-            QCOMPARE(kind == HttpBody::Kind::Json   ? QStringLiteral("json")
-                     : kind == HttpBody::Kind::Text ? QStringLiteral("text")
-                                                    : QStringLiteral("none"),
-                     outcome);
-            // What went to the reader is not decoded a second time.
-            QVERIFY(call->value->body.json.is_null());
-        }
-    }
-
-    // An accepted answer that claims JSON but is not: the caller's "wrong shape", not a client failure.
-    void acceptedJsonThatDoesNotParseIsAParseError() {
-        ScriptedServer server;
-        server.enqueue(ScriptedReply::json(200, "{\"token\":"));
-        auto client = createHttpClient(configFor(server.baseUrl()));
-        const auto outcome = postTo(*client);
-        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
-        QVERIFY2(outcome->failedWith<ParseError>(), qPrintable(outcome->errorText()));
+        QVERIFY2(call->value, qPrintable(call->errorText()));
+        const HttpBody& body = call->value->body;
+        QCOMPARE(body.kind, HttpBody::Kind::Json);
+        QCOMPARE(body.json.view(), QByteArrayView(bytes));
+        QVERIFY(body.json.allocated() >= body.json.size() + 64);
     }
 
     void failures_data() {

@@ -4,6 +4,7 @@
 #include "app/core/api/version_service.h"
 #include "app/core/model/bounded_json.h"
 #include "app/core/model/parse_error.h"
+#include "app/core/rules/log_masking.h"
 #include "app/core/tasks/task_outcome.h"
 #include "support/diagnostic_capture.h"
 #include "support/memory_store.h"
@@ -147,11 +148,15 @@ private slots:
             << cancelStamp << ScriptedReply::json(200, R"({"resultCd":"0000","extra":)" + kDeep + "}")
             << "스탬프 취소 중 오류가 발생했습니다."
             << QStringList{"MemberService.cancelStamp error: " + tooDeep};
-        // A refused answer's body is only logged: too deep to be read as JSON, it is logged as it came.
+        // A refused answer's body is only logged: too deep to be read as JSON, it is logged as it came, cut
+        // to what a line keeps.
         const QByteArray refusedBody = R"({"resultMsg":)" + kDeep + "}";
+        const QString refusedLine = "MemberService.cancelStamp response: " + QString::fromUtf8(refusedBody);
         QTest::newRow("write call refused with a deep body")
             << cancelStamp << ScriptedReply::json(500, refusedBody) << "서버 오류가 발생했습니다. (500)"
-            << QStringList{"MemberService.cancelStamp response: " + QString::fromUtf8(refusedBody)};
+            << QStringList{
+                   refusedLine.first(kMaskedLineBytes) +
+                   QStringLiteral(" [cut: %1 bytes left out]").arg(refusedLine.size() - kMaskedLineBytes)};
         QTest::newRow("version check")
             << Call(versionCheck)
             << ScriptedReply::json(200, R"({"resultCd":"0000","latestVer":"2.0.2","x":)" + kDeep + "}")

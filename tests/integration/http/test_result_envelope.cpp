@@ -41,6 +41,11 @@ private slots:
         QTest::newRow("refusal with null resultMsg")
             << Kind::Json << QByteArray(R"({"resultCd":"1001","resultMsg":null})") << false << "refused"
             << refusal;
+        QTest::newRow("0000 after a byte order mark is another code")
+            << Kind::Json
+            << QByteArray("{\"resultCd\":\"\xEF\xBB\xBF"
+                          "0000\"}")
+            << false << "refused" << refusal;
         QTest::newRow("no resultCd") << Kind::Json << QByteArray("{}") << true << "refused" << refusal;
         QTest::newRow("null resultCd")
             << Kind::Json << QByteArray(R"({"resultCd":null,"resultMsg":"거절"})") << false << "refused"
@@ -71,7 +76,7 @@ private slots:
         HttpBody body;
         body.kind = kind;
         if (kind == HttpBody::Kind::Json) {
-            body.json = nlohmann::json::parse(content.toStdString());
+            body.json = JsonBytes::copyOf(content);
         } else {
             body.text = QString::fromUtf8(content);
         }

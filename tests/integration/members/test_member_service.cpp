@@ -1,4 +1,5 @@
 #include "app/core/api/member_service.h"
+#include "app/core/model/member_answers.h"
 #include "app/core/session/auth_notifier.h"
 #include "app/core/tasks/task_outcome.h"
 #include "support/app_fixture.h"
@@ -706,11 +707,11 @@ private slots:
 
     void readerGetsTheAcceptedBody() {
         ScriptedServer server;
-        server.enqueue(ScriptedReply::json(200, R"({"resultCd":"9999","memberInfos":[1,2,3]})"));
+        server.enqueue(ScriptedReply::json(200, R"({"resultCd":"9999","memberInfos":[{},{},{}]})"));
         MemberServiceFixture f(server.baseUrl());
         auto rows = startTask(f.service->exchange<int>(
             MemberCall::searchMember, nlohmann::ordered_json::object(), kToken,
-            [](const HttpBody& body) { return static_cast<int>(body.json.at("memberInfos").size()); }));
+            [](const HttpBody& body) { return static_cast<int>(readMemberInfos(jsonAnswer(body)).size()); }));
         finish(rows);
         QCOMPARE(rows->value, std::optional<int>(3));
     }

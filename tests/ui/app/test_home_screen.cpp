@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -359,6 +360,34 @@ private slots:
         search = qobject_cast<MemberSearchScreen*>(home.currentDestination());
         QVERIFY(search);
         QVERIFY(!search->initialDigits().has_value());
+    }
+
+    // The registration's "등록" holds the focus when the shell turns to the search: the focus goes to
+    // the search, never on to "로그아웃", where a press of Space would sign the worker out.
+    void handOverKeepsTheFocusOffTheLogOut() {
+        AppFixture fixture;
+        fixture.storeSession(AppFixture::validToken());
+        auto container = fixture.makeContainer();
+        QTRY_COMPARE(container->authProvider()->state().status, AuthStatus::authenticated);
+        ScriptedDialogHost dialogs;
+        HomeScreen home(screenServices(*container, dialogs));
+        home.show();
+        home.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&home));
+        home.state()->select(HomeScreenState::memberRegistration);
+        auto* registerButton = home.findChild<QPushButton*>(QStringLiteral("registerButton"));
+        // Enabled as it is once a valid number is typed.
+        registerButton->setEnabled(true);
+        registerButton->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), registerButton);
+
+        home.state()->onRegistered(QStringLiteral("01012345678"));
+        auto* search = qobject_cast<MemberSearchScreen*>(home.currentDestination());
+        QVERIFY(search);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(search->isAncestorOf(focus), qPrintable(focus->objectName()));
+        QCOMPARE(focus->objectName(), QStringLiteral("searchButton"));
     }
 };
 

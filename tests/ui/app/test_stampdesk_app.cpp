@@ -15,6 +15,7 @@
 #include "toolkit/snack_bar_host.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -193,6 +194,48 @@ private slots:
         QCOMPARE(app.snackBars()->currentMessage(),
                  QStringLiteral("로그인이 만료되었습니다. 다시 로그인해주세요."));
         QCOMPARE(server.requests().size(), requests);
+    }
+
+    // Signed in from the keyboard alone (Enter in both fields), the worker lands in the home shell with
+    // the focus on the rail's selected destination, not on the log-out button that comes first in the
+    // window's tab order: a press of Space there signed the worker out.
+    void keyboardSignInThenSpaceKeepsTheSession() {
+        ScriptedServer server;
+        server.enqueue(
+            ScriptedReply::json(200, R"({"token":")" + AppFixture::validToken().toUtf8() + R"("})"));
+        AppFixture fixture;
+        auto container = fixture.makeContainer(server.baseUrl());
+        StampdeskApp app(*container);
+        app.resize(854, 640);
+        app.show();
+        app.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        QTRY_VERIFY(shows<LoginScreen>(app));
+
+        auto* id = app.currentScreen()->findChild<QLineEdit*>(QStringLiteral("idField"));
+        QTRY_COMPARE(QApplication::focusWidget(), id);
+        QTest::keyClicks(id, QStringLiteral("staff01"));
+        QTest::keyClick(id, Qt::Key_Return);
+        auto* password = app.currentScreen()->findChild<QLineEdit*>(QStringLiteral("passwordField"));
+        QCOMPARE(QApplication::focusWidget(), password);
+        QTest::keyClicks(password, QStringLiteral("pw"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY(shows<HomeScreen>(app) &&
+                    container->authProvider()->state().status == AuthStatus::authenticated);
+
+        QWidget* home = app.currentScreen();
+        auto* logout = home->findChild<QToolButton*>(QStringLiteral("logoutButton"));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(focus != logout, "the focus is on 로그아웃");
+        // The dashboard has nothing to focus.
+        QCOMPARE(focus, home->findChild<QWidget*>(QStringLiteral("navDestination0")));
+        QSignalSpy logoutClicks(logout, &QToolButton::clicked);
+        QTest::keyClick(focus, Qt::Key_Space);
+        QCOMPARE(logoutClicks.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(container->authProvider()->state().status, AuthStatus::authenticated);
+        QVERIFY(shows<HomeScreen>(app));
     }
 
     // The root places the window's one snack bar and raises every question over itself; a question

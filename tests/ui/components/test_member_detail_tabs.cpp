@@ -556,6 +556,31 @@ private slots:
         }
     }
 
+    // New rows are fitted only on the tab that shows; the other tab's columns fit its rows, just as
+    // well, once it is shown.
+    void theOtherTabFitsItsRowsWhenShown() {
+        const auto widths = [](const QTableView* view) {
+            QList<int> columns;
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                columns << view->columnWidth(column);
+            }
+            return columns;
+        };
+        TabsFixture shownFirst;
+        shownFirst.tabs.openOn(MemberDetailTabs::stampTab);
+        QVERIFY(QTest::qWaitForWindowExposed(&shownFirst.tabs));
+        const QList<int> fitted = widths(shownFirst.table(MemberDetailTabs::stampTab));
+
+        TabsFixture f({}, coupons);
+        f.tabs.openOn(MemberDetailTabs::couponTab);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tabs));
+        f.tabs.setLists(stamps, coupons);
+        QCOMPARE(f.table(MemberDetailTabs::stampTab)->model()->rowCount(), stamps.size());
+        // As a person turns to it: on the tab bar.
+        f.tabs.findChild<QTabBar*>()->setCurrentIndex(MemberDetailTabs::stampTab);
+        QCOMPARE(widths(f.table(MemberDetailTabs::stampTab)), fitted);
+    }
+
     void tablesAreReadable() {
         TabsFixture f;
         f.tabs.openOn(0);

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QStackedWidget>
@@ -157,6 +158,26 @@ private slots:
         f.panel.setInputs({});
         QCOMPARE(f.panel.view(), View::idle);
         QCOMPARE(f.shown()->objectName(), QStringLiteral("searchIdle"));
+    }
+
+    // A notice asks its panel for no height of its own; its text still wraps within the panel, on as
+    // many lines as it needs, each time its page comes back.
+    void aLongMessageWrapsWithinThePanel() {
+        PanelFixture f;
+        f.panel.resize(260, 600);
+        const QString message =
+            QStringLiteral("서버에 연결할 수 없습니다. 네트워크를 확인해주세요. ").repeated(3);
+        for (int round = 0; round < 2; ++round) {
+            f.panel.setInputs({true, false, {}, std::nullopt});
+            f.panel.setInputs({false, true, {}, message});
+            QTRY_VERIFY(f.shown()->isVisible());
+            QApplication::processEvents();
+            const QLabel* text = f.shown()->findChild<QLabel*>("noticeText");
+            QCOMPARE(f.shownText(), message);
+            QVERIFY2(text->width() <= f.panel.width(), qPrintable(QString::number(text->width())));
+            QVERIFY(text->height() >= 3 * text->fontMetrics().lineSpacing());
+            QVERIFY(text->geometry().bottom() <= f.shown()->height());
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/core/api/member_service.h"
 #include "app/core/session/auth_notifier.h"
+#include "app/core/window/window_fit.h"
 #include "app/platform/qt_window_manager.h"
 #include "app/ui/components/digit_display.h"
 #include "app/ui/components/member_detail_panel.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -102,6 +104,7 @@ struct ScreenFixture {
     SnackBarHost* snackBars = new SnackBarHost(&window);
     WindowDialogHost dialogs{&window, snackBars};
     QtWindowManager windowManager{&window};
+    WindowFit windowFit{windowManager};
     MemberSearchScreen* screen = nullptr;
 
     explicit ScreenFixture(std::optional<QString> initialDigits = std::nullopt,
@@ -127,7 +130,7 @@ struct ScreenFixture {
             .auth = *auth(),
             .members = *container->memberServiceProvider(),
             .desk = container->memberDesk(),
-            .windowManager = windowManager,
+            .windowFit = windowFit,
             .clock = app.clock,
             .dialogs = dialogs,
             .versionQuery = container->versionQuery(),
@@ -241,7 +244,7 @@ struct ShellFixture {
         home = new HomeScreen(ScreenServices{.auth = *container->authProvider(),
                                              .members = *container->memberServiceProvider(),
                                              .desk = container->memberDesk(),
-                                             .windowManager = container->windowManager(),
+                                             .windowFit = container->windowFit(),
                                              .clock = app.clock,
                                              .dialogs = dialogs,
                                              .versionQuery = container->versionQuery()},
@@ -601,10 +604,13 @@ private slots:
         QCOMPARE(f.windowManager.bounds().height(), column + frame);
         QTRY_COMPARE(f.find(QStringLiteral("keypadPanel"))->y(), 0);
 
-        // Lower again by hand is not possible; the column is cut only while the window is lower.
+        // Lower again by hand is not possible; while the area is lower, the column is shown from its
+        // middle, cut equally at top and bottom, and scrolls.
         area->resize(area->width(), column - 40);
-        QCOMPARE(f.find(QStringLiteral("keypadPanel"))->y(), -20);
-        QCOMPARE(f.find(QStringLiteral("keypadPanel"))->height(), column);
+        QWidget* panel = f.find(QStringLiteral("keypadPanel"));
+        QCOMPARE(panel->mapTo(area->viewport(), QPoint(0, 0)).y(), -20);
+        QCOMPARE(panel->height(), column);
+        QCOMPARE(area->verticalScrollBar()->maximum(), 40);
     }
 
     // Every control a person uses, as a screen reader finds it: its role, its name, and a default

@@ -2,9 +2,11 @@
 #include "app/core/session/auth_notifier.h"
 #include "app/core/tasks/detached.h"
 #include "app/core/tasks/task_outcome.h"
+#include "app/core/window/window_fit.h"
 #include "app/ui/screens/member_search_screen_state.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_display_query.h"
 #include "support/fake_window_manager.h"
 #include "support/scripted_dialog_host.h"
 #include "support/scripted_server.h"
@@ -101,15 +103,19 @@ public:
     void show(bool) override { fail(); }
     void focus() override { fail(); }
     double devicePixelRatio() const override { fail(); }
+    std::optional<DisplayInfo> currentDisplay() const override { fail(); }
+    void setDisplayChangedHandler(std::function<void()>) override { fail(); }
 };
 
 // The state over the program's own session holder and member service, talking to a scripted server,
-// with a window that is only state. Signed in with a token valid for an hour, unless told otherwise.
+// with a window that is only state, on a 1920 x 1080 display where the window's sizes fit. Signed in
+// with a token valid for an hour, unless told otherwise.
 struct StateFixture {
     ScriptedServer server;
     AppFixture app;
     std::unique_ptr<ProviderContainer> container;
     FakeWindowManager window;
+    std::unique_ptr<WindowFit> fit;
     ScriptedDialogHost dialogs;
     std::unique_ptr<MemberSearchScreenState> state;
 
@@ -123,9 +129,10 @@ struct StateFixture {
         [&] { QTRY_COMPARE_WITH_TIMEOUT(auth()->state().status, expected, 5000); }();
         window.rect = QRectF(10, 10, 854, 640);
         window.minimum = QSizeF(534, 400);
-        state = std::make_unique<MemberSearchScreenState>(
-            *auth(), *container->memberServiceProvider(), container->memberDesk(),
-            windowManager ? *windowManager : window, app.clock, dialogs);
+        window.display = testDisplay(QStringLiteral("desktop"), QRectF(0, 0, 1920, 1080), 40);
+        fit = std::make_unique<WindowFit>(windowManager ? *windowManager : window);
+        state = std::make_unique<MemberSearchScreenState>(*auth(), *container->memberServiceProvider(),
+                                                          container->memberDesk(), *fit, app.clock, dialogs);
     }
 
     AuthNotifier* auth() const { return container->authProvider(); }
@@ -781,10 +788,10 @@ private slots:
         QTest::addColumn<QSizeF>("open");
 
         QTest::newRow("854 wide is widened")
-            << QSizeF(854, 640) << QStringList{"bounds", "setMinimumSize 960x640", "setSize 960x640"}
+            << QSizeF(854, 640) << QStringList{"setMinimumSize 960x640", "setSize 960x640"}
             << QSizeF(960, 640);
         QTest::newRow("1200 wide is kept")
-            << QSizeF(1200, 700) << QStringList{"bounds", "setMinimumSize 960x700"} << QSizeF(1200, 700);
+            << QSizeF(1200, 700) << QStringList{"setMinimumSize 960x700"} << QSizeF(1200, 700);
     }
     void windowForDetail() {
         QFETCH(QSizeF, before);
@@ -794,12 +801,12 @@ private slots:
         f.window.rect.setSize(before);
         f.window.clearCalls();
         f.openDone(memberA, detailBody(1, 1));
-        QCOMPARE(f.window.calls(), opening);
+        QCOMPARE(f.window.requests(), opening);
         QCOMPARE(f.window.rect.size(), open);
 
         f.window.clearCalls();
         f.state->onBackToSearch();
-        QCOMPARE(f.window.calls(), QStringList{"setMinimumSize 534x400"});
+        QCOMPARE(f.window.requests(), QStringList{"setMinimumSize 534x400"});
         QCOMPARE(f.window.rect.size(), open);
     }
 
@@ -811,7 +818,7 @@ private slots:
         QTest::addColumn<QStringList>("calls");
 
         QTest::newRow("20.3 short grows by 21")
-            << 420.3 << 400.0 << QStringList{"bounds", "setMinimumSize 534x661", "setSize 854x661"};
+            << 420.3 << 400.0 << QStringList{"setMinimumSize 534x661", "setSize 854x661"};
         QTest::newRow("exactly fits") << 400.0 << 400.0 << QStringList{};
         QTest::newRow("room to spare") << 300.0 << 400.0 << QStringList{};
         QTest::newRow("panel not measurable") << -1.0 << 400.0 << QStringList{};
@@ -834,7 +841,7 @@ private slots:
         f.state->start(std::nullopt);
         QVERIFY(f.window.calls().isEmpty()); // after the first frame only
         QTRY_COMPARE(measured, 1);
-        QCOMPARE(f.window.calls(), calls);
+        QCOMPARE(f.window.requests(), calls);
 
         f.state->adjustWindowSize();
         QCOMPARE(measured, 1);

@@ -1,28 +1,9 @@
 #include "app/core/model/bounded_json.h"
 #include "app/core/model/parse_error.h"
+#include "app/core/model/text_members.h"
 #include "support/test_main.h"
 
 namespace {
-
-// A reader that accepts whatever it is given, so that only the guard in front of it can refuse.
-class AcceptingReader : public nlohmann::json_sax<nlohmann::json> {
-public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-};
 
 QByteArray arrays(std::size_t depth) {
     const auto count = static_cast<qsizetype>(depth);
@@ -61,20 +42,28 @@ private slots:
             << "[" + arrays(bound - 1) + "," + arrays(bound - 1) + "]" << false;
         QTest::newRow("many shallow siblings") << "[" + QByteArray("[1],").repeated(5000) + "[]]" << false;
     }
-    // The tree and a reader behind the guard refuse the same documents.
+    // The tree and the answer readers, which count the levels as they walk, refuse the same
+    // documents (a reader walks a root it does not take too, before refusing it for its type).
     void depth() {
         QFETCH(QByteArray, text);
         QFETCH(bool, refused);
         const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
-
-        AcceptingReader reader;
-        BoundedJson::DepthGuard guard(reader);
+        const auto readerOutcome = [&text]() -> QString {
+            try {
+                TextMembers(JsonBytes::copyOf(text), {},
+                            [](const char*) { return std::string("not taken"); });
+                return QStringLiteral("read");
+            } catch (const ParseError& error) {
+                return QString::fromUtf8(error.what());
+            }
+        };
         if (refused) {
             QVERIFY_THROWS_EXCEPTION(ParseError, BoundedJson::parse(view));
-            QVERIFY_THROWS_EXCEPTION(ParseError, nlohmann::json::sax_parse(view, &guard));
+            QCOMPARE(readerOutcome(), QStringLiteral("the JSON nests deeper than 64 levels"));
         } else {
             QVERIFY(BoundedJson::parse(view) == nlohmann::json::parse(view));
-            QVERIFY(nlohmann::json::sax_parse(view, &guard));
+            QVERIFY2(QStringList({"read", "not taken"}).contains(readerOutcome()),
+                     qPrintable(readerOutcome()));
         }
     }
 

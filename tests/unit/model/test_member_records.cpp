@@ -1,6 +1,6 @@
 #include "app/core/model/bounded_json.h"
+#include "app/core/model/member_answers.h"
 #include "app/core/model/member_detail.h"
-#include "app/core/model/member_detail_reader.h"
 #include "app/core/model/member_info.h"
 #include "app/core/model/parse_error.h"
 #include "support/test_main.h"
@@ -40,11 +40,9 @@ QString describe(const MemberDetail& detail) {
 
 const char* const fault = "FAULT";
 
-// The detail as the member service reads an answer: the rows converted while the bytes are parsed.
+// The detail as the member service reads an answer: straight from its bytes into the records.
 MemberDetail readDetail(const QByteArray& body) {
-    MemberDetailReader reader;
-    nlohmann::json::sax_parse(body.constBegin(), body.constEnd(), &reader);
-    return reader.finish();
+    return readMemberDetail(JsonBytes::copyOf(body));
 }
 
 // The detail from the whole tree, parsed as every answer is.
@@ -106,15 +104,13 @@ private slots:
         QTest::newRow("body an array") << QByteArray(R"([{"cell":"1"}])") << fault;
         QTest::newRow("body a text") << QByteArray(R"("ok")") << fault;
     }
+    // Both ways of reading an answer: the tree, and straight from the bytes.
     void searchAnswer() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        const auto json = nlohmann::json::parse(body.toStdString());
-        if (expected == QLatin1String(fault)) {
-            QVERIFY_THROWS_EXCEPTION(ParseError, memberInfosFromJson(json));
-            return;
-        }
-        QCOMPARE(describe(memberInfosFromJson(json)), expected);
+        QCOMPARE(outcomeOf([&] { return memberInfosFromJson(nlohmann::json::parse(body.toStdString())); }),
+                 expected);
+        QCOMPARE(outcomeOf([&] { return readMemberInfos(JsonBytes::copyOf(body)); }), expected);
     }
 
     void detailAnswer_data() {
@@ -200,6 +196,38 @@ private slots:
         QTest::newRow("a row that is an array holding an object")
             << QByteArray(R"({"stampLists":[[{"stP_CONF_NO":"A"}]]})") << fault;
 
+        // What the reader straight from the bytes must still judge as the tree parser does, also
+        // in the parts of an answer no record keeps.
+        QTest::newRow("escapes in keys and kept texts")
+            << QByteArray("{\"st\\u0061mpLists\":[{\"stP_CONF_NO\":\"A\\\"1\\u00e9\",\"memo\":\"a\\\\b\"}]}")
+            << "0/0 [A\"1é||0||a\\b|] []";
+        QTest::newRow("an unknown escape in a text no record keeps")
+            << QByteArray("{\"stampLists\":[{\"mbR_SN\":\"\\q\",\"stP_CONF_NO\":\"A\"}]}") << fault;
+        QTest::newRow("a stray colon after a value no record keeps")
+            << QByteArray(R"({"stampCount":1,"x":"a":"b"}})") << fault;
+        QTest::newRow("a trailing comma in a row") << QByteArray(R"({"stampLists":[{"idx":1,}]})") << fault;
+        QTest::newRow("something after the answer") << QByteArray(R"({"stampCount":1} x)") << fault;
+        QTest::newRow("a second answer after the first") << QByteArray(R"({"stampCount":1}{})") << fault;
+        QTest::newRow("a NUL byte ends the answer, whatever follows")
+            << QByteArray(R"({"stampCount":4})") + QByteArray(1, '\0') + QByteArray("\"unclosed")
+            << "4/0 [] []";
+        QTest::newRow("a byte order mark kept at the start of a text")
+            << QByteArray("{\"stampLists\":[{\"stP_CONF_NO\":\"\xEF\xBB\xBF"
+                          "A\"}]}")
+            << QStringLiteral("0/0 [\uFEFFA||0|||] []");
+        QTest::newRow("a byte order mark before the answer")
+            << QByteArray("\xEF\xBB\xBF") + QByteArray(R"({"stampCount":2})") << "2/0 [] []";
+        QTest::newRow("a number beyond a double") << QByteArray(R"({"moD_ID":1e400})") << fault;
+        // The tree parser reads an exponent of any length; such an answer is read as a tree.
+        QTest::newRow("zero with an exponent of twenty digits")
+            << QByteArray(R"({"stampCount":0e12345678901234567890,"stampLists":[{"stP_CONF_NO":"A"}]})")
+            << "0/0 [A||0|||] []";
+        QTest::newRow("an integer beyond 64 bits under a text key")
+            << QByteArray(R"({"stampLists":[{"stP_CONF_NO":18446744073709551616}]})")
+            << "0/0 [1.8446744073709552e+19||0|||] []";
+        QTest::newRow("-0 and a fraction under text keys")
+            << QByteArray(R"({"stampLists":[{"stP_CONF_NO":-0,"memo":1.50}]})") << "0/0 [0||0||1.5|] []";
+
         // The deepest real answer has three levels; far deeper ones are refused before anything
         // walks them.
         const int bound = int(BoundedJson::maxDepth);
@@ -210,7 +238,7 @@ private slots:
         QTest::newRow("a row's memo nested one past the bound")
             << QByteArray(R"({"stampLists":[{"memo":)" + arrays(bound - 2) + "}]}") << fault;
     }
-    // Both ways of reading an answer: the whole tree, and the rows while the bytes are parsed.
+    // Both ways of reading an answer: the whole tree, and straight from the bytes.
     void detailAnswer() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
@@ -218,7 +246,7 @@ private slots:
     }
 
     // A key given twice counts by its last occurrence, as in the parsed tree, also where only the
-    // earlier occurrence was at fault: the reader holds a row's fault until the list cannot come again.
+    // earlier occurrence was at fault: the reader holds a fault until the key cannot come again.
     void repeatedKeyLastOneCounts_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected"); // describe() of the detail, or FAULT
@@ -268,12 +296,6 @@ private slots:
         QVERIFY(input.open(QIODevice::ReadOnly));
         const QByteArray body = input.readAll();
         QCOMPARE(outcomeOf([&] { return readDetail(body); }), outcomeOf([&] { return treeDetail(body); }));
-    }
-
-    // An answer that never reached the reader (one that is not JSON) is no detail.
-    void readerThatReadNothingFaults() {
-        MemberDetailReader reader;
-        QVERIFY_THROWS_EXCEPTION(ParseError, reader.finish());
     }
 };
 

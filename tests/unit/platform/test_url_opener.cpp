@@ -1,8 +1,13 @@
 #include "app/platform/desktop_url_opener.h"
 
+#include "app/core/support_log/diagnostics.h"
+#include "app/core/support_log/log_file.h"
+#include "support/diagnostic_capture.h"
 #include "support/test_main.h"
 
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 
 class TestUrlOpener : public QObject {
     Q_OBJECT
@@ -45,8 +50,31 @@ private slots:
     }
 
     void refusedAddressIsNotOpened() {
+        DiagnosticCapture diagnostics;
         DesktopUrlOpener opener;
         QVERIFY(!opener.open(QUrl(QStringLiteral("file:///etc/passwd"))));
+        QCOMPARE(diagnostics.lines(), QStringList());
+    }
+
+    // No application takes the address (the offscreen platform opens none): the press shows nothing, and
+    // Qt's reason, which would go to standard error alone, is a diagnostic line in the log file too.
+    void addressNobodyOpensIsLogged() {
+        QTemporaryDir root;
+        DiagnosticCapture diagnostics;
+        QString path;
+        {
+            DiagnosticLogFile logFile(root.filePath(QStringLiteral("logs")));
+            path = logFile.file().filePath();
+            DesktopUrlOpener opener;
+            QVERIFY(!opener.open(QUrl(QStringLiteral("https://example.com/stampdesk/setup.exe"))));
+        }
+        const QString expected = QStringLiteral("DesktopUrlOpener.open error: This plugin does not support "
+                                                "QPlatformServices::openUrl() for "
+                                                "'https://example.com/stampdesk/setup.exe'.");
+        QCOMPARE(diagnostics.lines(), QStringList{expected});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(QString::fromUtf8(file.readAll()).contains(expected), qPrintable(path));
     }
 };
 

@@ -77,17 +77,100 @@ private slots:
                                              << "02-1234-5678, 0101234567890, 12010123456";
         QTest::newRow("address and version") << "stampdesk 2.0.1+2, back office http://127.0.0.1:18080"
                                              << "stampdesk 2.0.1+2, back office http://127.0.0.1:18080";
+
+        // Ways round the masking that fuzzing found: each must stay closed.
+        // The sign-in body for a typed id `pwd":`: the key read in the raw text takes the comma with it.
+        QTest::newRow("escaped quote before a password")
+            << "{\"userid\":\"pwd\\\":\",\"password\":\"=n-=\"}"
+            << "{\"userid\":\"pwd\\\":\"***\"password\":\"***\"}";
+        QTest::newRow("token glued to dotted text")
+            << QStringLiteral("GET https://stampdesk.example/%1").arg(token)
+            << "GET https://stampdesk.example/***";
+        QTest::newRow("Unicode dashes")
+            << "010\u20101234\u20115678 010\u20121234\u20135678 010\u20141234\u20155678"
+            << "***-****-5678 ***-****-5678 ***-****-5678";
+        QTest::newRow("minus sign and full-width hyphen") << "010\u22121234\uFF0D5678"
+                                                          << "***-****-5678";
+        QTest::newRow("no-break spaces") << "010\u00A01234\u00A05678"
+                                         << "***-****-5678";
+        QTest::newRow("full-width digits") << "０１０-１２３４-５６７８"
+                                           << "***-****-5678";
+        QTest::newRow("blanks around the hyphens") << "010 - 1234 - 5678"
+                                                   << "***-****-5678";
+        QTest::newRow("slash and underscore") << "010/1234/5678, 010_1234_5678"
+                                              << "***-****-5678, ***-****-5678";
+        QTest::newRow("international prefix 0082") << "0082-10-1234-5678"
+                                                   << "***-****-5678";
+        QTest::newRow("keys glued to a word") << "newpassword=hunter2 user_password=hunter2"
+                                              << "newpassword=*** user_password=***";
+        QTest::newRow("memo with a spaced number") << "memo: 010 1234 5678"
+                                                   << "memo: ***";
+        QTest::newRow("memo holding an object") << R"({"memo":{"a":1,"text":"private"}})"
+                                                << R"({"memo":***})";
+        // What only the structure shows.
+        QTest::newRow("escaped digits")
+            << R"({"hp":"\u0030\u0031\u0030\u0031\u0032\u0033\u0034\u0035\u0036\u0037\u0038"})"
+            << R"({"hp":"***"})";
+        QTest::newRow("escaped slashes in a token")
+            << QStringLiteral(R"({"t":"%1"})")
+                   .arg(sessionToken(TestTokens::Encoding::standardAlphabet)
+                            .replace(u'/', QStringLiteral("\\/")))
+            << R"({"t":"***"})";
+        QTest::newRow("escaped key") << R"({"pass\u0077ord":"hunter2"})"
+                                     << R"({"pass\u0077ord":"***"})";
+        QTest::newRow("secret deep in a body") << R"({"a":[{"b":{"jwt_token":"x1y2z3"}}],"hp":"5678"})"
+                                               << R"({"a":[{"b":{"jwt_token":"***"}}],"hp":"5678"})";
     }
     void masksSecretsAndKeepsTheRest() {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         const QString masked = maskSecrets(text);
         QCOMPARE(masked, expected);
-        QVERIFY(!masked.contains(QStringLiteral("demo1234")));
-        QVERIFY(!masked.contains(QStringLiteral("eyJ")));
+        for (const char* secret : {"demo1234", "eyJ", "hunter2", "private", "=n-=", "x1y2z3"}) {
+            QVERIFY2(!masked.contains(QLatin1String(secret)), secret);
+        }
         static const QRegularExpression fullNumber(
             QStringLiteral(R"((?<![0-9])01[016-9][\s-]?[0-9]{3,4}[\s-]?[0-9]{4}(?![0-9]))"));
         QVERIFY2(!masked.contains(fullNumber), qPrintable(masked));
+    }
+
+    // The line is cut after it is masked: what is cut keeps no more of a secret than masking leaves,
+    // the cut says how many bytes (UTF-8) it left out, and a long secret masked to "***" needs no cut.
+    void cutsTheMaskedLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString padding(kMaskedLineBytes - 5, QLatin1Char('x'));
+        QTest::newRow("number across the bound")
+            << padding + QStringLiteral("01012345678") + QString(100, QLatin1Char('y'))
+            << padding + QStringLiteral(" [cut: 111 bytes left out]");
+        const QString shorter(kMaskedLineBytes - 13, QLatin1Char('x'));
+        QTest::newRow("number just within the bound")
+            << shorter + QStringLiteral("01012345678") + QString(100, QLatin1Char('y'))
+            << shorter + QStringLiteral("***-****-5678 [cut: 100 bytes left out]");
+        QTest::newRow("long secret masked") << QStringLiteral("password=") + QString(100000, QLatin1Char('a'))
+                                            << QStringLiteral("password=***");
+        QTest::newRow("Korean text, in bytes")
+            << QString(2000, QChar(u'가'))
+            << QString(1365, QChar(u'가')) + QStringLiteral(" [cut: 1905 bytes left out]");
+        // Longer than the first window read: the copy needs what comes after it.
+        const QString body = QStringLiteral(R"({"password":")") + QString(20000, QLatin1Char('a')) +
+                             QStringLiteral(R"(","hp":"01012345678","memo":{"x":"private"},"n":)");
+        const QString maskedStart =
+            QStringLiteral(R"({"password":"***","hp":"***-****-5678","memo":***,"n":)");
+        const qsizetype keptDigits = kMaskedLineBytes - maskedStart.size();
+        QTest::newRow("secret longer than the first window")
+            << body + QString(5000, QLatin1Char('1')) + QStringLiteral("}")
+            << maskedStart + QString(keptDigits, QLatin1Char('1')) +
+                   QStringLiteral(" [cut: %1 bytes left out]").arg(5000 - keptDigits + 1);
+    }
+    void cutsTheMaskedLine() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QString masked = maskSecrets(text);
+        QCOMPARE(masked, expected);
+        QVERIFY(!masked.contains(QStringLiteral("0101234")));
+        // Read whole, without windows, the line is the same.
+        QCOMPARE(maskSecretsWithin(text, kMaskedLineBytes, text.size()), masked);
     }
 };
 

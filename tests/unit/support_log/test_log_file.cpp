@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -49,7 +51,9 @@ private slots:
                 folder, [&unavailable](const QString&) { ++unavailable; }, limits);
             const QString filler(1000, QLatin1Char('x'));
             for (int index = 1; index <= kLines; ++index) {
-                log.write(QStringLiteral("line %1 ").arg(index, 6, 10, QLatin1Char('0')) + filler, 0);
+                log.write(
+                    MaskedLine::of(QStringLiteral("line %1 ").arg(index, 6, 10, QLatin1Char('0')) + filler),
+                    0);
             }
         }
         QCOMPARE(unavailable, 0);
@@ -86,7 +90,7 @@ private slots:
     // Each line opens with the local date and time to the millisecond and the UTC offset.
     void stampsEachLineWithLocalTimeAndOffset() {
         const qint64 at = QDateTime(QDate(2026, 12, 15), QTime(10, 30, 45, 123)).toMSecsSinceEpoch();
-        const QString line = LogFile::formatLine(QStringLiteral("Sign-in demo\nsucceeded"), at, 8192);
+        const QString line = LogFile::formatLine(QStringLiteral("Sign-in demo\nsucceeded"), at);
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(at);
         const int offset = local.offsetFromUtc() / 60;
         const QString zone = QStringLiteral("%1%2:%3")
@@ -112,12 +116,78 @@ private slots:
                 ++reports;
             });
             for (int index = 0; index < 100; ++index) {
-                log.write(QStringLiteral("line %1").arg(index), 0);
+                log.write(MaskedLine::of(QStringLiteral("line %1").arg(index)), 0);
                 log.waitUntilWritten();
             }
         }
         QCOMPARE(reports.load(), 1);
         QVERIFY2(reason.contains(QStringLiteral("blocker")), qPrintable(reason));
+    }
+
+    // Two writers on one folder: the first owns "stampdesk.log", the second writes a file of its own and
+    // hears so once. Each file, rotated as often as it fills, holds one writer's lines in order and no
+    // other's. When the owner goes, the file is free for the next.
+    void aSecondWriterGetsAFileOfItsOwn() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("logs"));
+        LogFile::Limits limits;
+        limits.maxBytes = 16 * 1024;
+        std::mutex mutex;
+        QStringList firstNotices;
+        QStringList secondNotices;
+        const auto collect = [&mutex](QStringList* into) {
+            return [&mutex, into](const QString& notice) {
+                const std::lock_guard lock(mutex);
+                *into << notice;
+            };
+        };
+        QString firstPath;
+        QString secondPath;
+        {
+            LogFile first(folder, collect(&firstNotices), limits);
+            LogFile second(folder, collect(&secondNotices), limits);
+            firstPath = first.filePath();
+            secondPath = second.filePath();
+            const QString filler(200, QLatin1Char('x'));
+            for (int index = 1; index <= 300; ++index) {
+                first.write(
+                    MaskedLine::of(QStringLiteral("first line %1 ").arg(index, 6, 10, QLatin1Char('0')) +
+                                   filler),
+                    0);
+                second.write(
+                    MaskedLine::of(QStringLiteral("second line %1 ").arg(index, 6, 10, QLatin1Char('0')) +
+                                   filler),
+                    0);
+            }
+        }
+        QCOMPARE(firstPath, folder + QStringLiteral("/stampdesk.log"));
+        QCOMPARE(secondPath,
+                 folder + QStringLiteral("/stampdesk-copy-%1.log").arg(QCoreApplication::applicationPid()));
+        QCOMPARE(firstNotices, QStringList());
+        QCOMPARE(secondNotices.size(), 1);
+        QVERIFY2(secondNotices.constFirst().contains(QStringLiteral("in use by another copy")) &&
+                     secondNotices.constFirst().endsWith(QDir::toNativeSeparators(secondPath)),
+                 qPrintable(secondNotices.constFirst()));
+
+        for (const auto& [path, writer] : {std::pair{firstPath, QStringLiteral("first")},
+                                           std::pair{secondPath, QStringLiteral("second")}}) {
+            int expected = 0;
+            // Oldest first: the highest number, then down to the current file.
+            for (int index = 5; index >= 0; --index) {
+                const QString file = index == 0 ? path : path + QLatin1Char('.') + QString::number(index);
+                for (const QString& line : linesOf(file)) {
+                    QVERIFY2(line.contains(writer + QStringLiteral(" line ")),
+                             qPrintable(file + QStringLiteral(": ") + line));
+                    const int number = numberOf(line);
+                    QVERIFY2(expected == 0 || number == expected + 1, qPrintable(file));
+                    expected = number;
+                }
+            }
+            QCOMPARE(expected, 300);
+        }
+
+        LogFile next(folder, {});
+        QCOMPARE(next.filePath(), firstPath);
     }
 
     void folderComesFromTheEnvironmentFirst() {

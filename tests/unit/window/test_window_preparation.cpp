@@ -1,5 +1,7 @@
 #include "app/core/window/window_preparation.h"
 
+#include "app/core/window/window_fit.h"
+
 #include "app/platform/qt_display_query.h"
 #include "app/platform/qt_window_manager.h"
 #include "support/fake_display_query.h"
@@ -89,7 +91,8 @@ private slots:
         displays.displays = {displays.primary, display("right", 1920, 0, 1280, 1024, 48)};
         displays.cursor = QPointF(2500, 500);
 
-        prepareWindow(window, displays);
+        WindowFit fit(window);
+        prepareWindow(fit, displays);
 
         QVERIFY(!window.fullScreen && !window.maximized && !window.minimized);
         QCOMPARE(window.rect, QRectF(1920 + 640 - 427, 488 - 320, 854, 640));
@@ -99,7 +102,7 @@ private slots:
         QCOMPARE(window.calls(),
                  QStringList({"waitUntilReadyToShow", "isFullScreen", "setFullScreen false", "isMaximized",
                               "unmaximize", "isMinimized", "restore", "setSize 854x640", "bounds",
-                              "setPosition 2133,168", "setMinimumSize 534x400",
+                              "setPosition 2133,168", "setMinimumSize 534x400", "bounds",
                               QStringLiteral("setTitle MAPLEROAST - 회원 스탬프 & 쿠폰")}));
         QCOMPARE(displays.calls(), QStringList({"primaryDisplay", "allDisplays", "cursorPosition"}));
     }
@@ -107,7 +110,8 @@ private slots:
     void normalWindowIsLeftAsItIs() {
         FakeWindowManager window;
         FakeDisplayQuery displays;
-        prepareWindow(window, displays);
+        WindowFit fit(window);
+        prepareWindow(fit, displays);
         const QStringList calls = window.calls();
         QVERIFY(!calls.contains("setFullScreen false"));
         QVERIFY(!calls.contains("unmaximize"));
@@ -133,7 +137,8 @@ private slots:
         window.ensureInitialized();
         const QSize frame = widget.frameGeometry().size() - widget.size();
         QVERIFY2(frame.width() > 0 && frame.height() > 0, "without a frame outer and content sizes agree");
-        prepareWindow(window, displays);
+        WindowFit fit(window);
+        prepareWindow(fit, displays);
         // Checked before showing: the offscreen platform nudges a window wider than its screen.
         const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(window.bounds(), QRectF(visible.x() + visible.width() / 2 - 427,

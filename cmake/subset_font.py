@@ -1,0 +1,68 @@
+"""Cuts one face of a Noto Sans CJK collection down to what stampdesk shows (fontTools' subsetter):
+Hangul syllables and jamo, Latin, digits, punctuation and common symbols, plus every character that
+the program's own sources write outside ASCII. Text in other scripts falls back to the system's fonts.
+The face keeps its family name, so "Noto Sans CJK KR" (which "Noto Sans KR" stands in for) still
+finds it, and its layout features (Hangul jamo composition among them).
+
+    subset_font.py COLLECTION FACE_NUMBER OUTPUT SOURCE_FOLDER...
+
+The output depends only on its inputs (no time stamp is set anew), so builds are reproducible.
+"""
+
+import pathlib
+import sys
+
+from fontTools import subset
+
+RANGES = [
+    (0x0020, 0x007E),  # Basic Latin: letters, digits, ASCII punctuation
+    (0x00A0, 0x00FF),  # Latin-1 punctuation and symbols (·, ×, °)
+    (0x1100, 0x11FF),  # Hangul Jamo
+    (0x2000, 0x206F),  # General Punctuation (dashes, quotes, …, •)
+    (0x20A0, 0x20CF),  # Currency symbols (₩)
+    (0x2100, 0x214F),  # Letterlike symbols (№, ™)
+    (0x2190, 0x21FF),  # Arrows
+    (0x2460, 0x24FF),  # Enclosed numbers (①)
+    (0x25A0, 0x25FF),  # Geometric shapes (●, ▲)
+    (0x3000, 0x303F),  # CJK punctuation (「」, 〜)
+    (0x3130, 0x318F),  # Hangul Compatibility Jamo (ㄱ, ㅏ)
+    (0x3200, 0x32FF),  # Enclosed Hangul (㈜)
+    (0xA960, 0xA97F),  # Hangul Jamo Extended-A
+    (0xAC00, 0xD7A3),  # Hangul Syllables
+    (0xD7B0, 0xD7FF),  # Hangul Jamo Extended-B
+    (0xFF00, 0xFFEF),  # Halfwidth and fullwidth forms (０-９, ￦)
+]
+
+
+def characters_in_sources(folders):
+    found = set()
+    for folder in folders:
+        for path in sorted(pathlib.Path(folder).rglob("*")):
+            if path.suffix in (".cpp", ".h") and path.is_file():
+                found.update(ord(c) for c in path.read_text(encoding="utf-8") if ord(c) > 0x7F)
+    return found
+
+
+def main():
+    collection, face, output, *folders = sys.argv[1:]
+    unicodes = set()
+    for first, last in RANGES:
+        unicodes.update(range(first, last + 1))
+    unicodes |= characters_in_sources(folders)
+
+    options = subset.Options()
+    options.font_number = int(face)
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.recalc_timestamp = False
+    font = subset.load_font(collection, options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=sorted(unicodes))
+    subsetter.subset(font)
+    subset.save_font(font, output, options)
+
+
+if __name__ == "__main__":
+    main()
