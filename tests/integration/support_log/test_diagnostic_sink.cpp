@@ -142,7 +142,13 @@ private slots:
             QStringLiteral(" [cut: %1 bytes left out]").arg(line.toUtf8().size() - kept.toUtf8().size());
         QCOMPARE(printed, QStringList{expected});
         QVERIFY(written.contains(expected));
-        QVERIFY(!written.join(u'\n').contains(QStringLiteral("010123")));
+        // Only the response lines: the failure line's order number holds the date and time, which can
+        // read "...0101 23..." on the first of January after 23:00.
+        for (const QString& each : written) {
+            if (each.startsWith(prefix.first(prefix.indexOf(u':')))) {
+                QVERIFY(!each.contains(QStringLiteral("010123")));
+            }
+        }
     }
 };
 
