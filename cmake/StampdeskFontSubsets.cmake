@@ -1,7 +1,7 @@
 # The fonts the program brings with it, on every system: Regular and Bold of Noto Sans CJK KR cut to
 # what the program shows and named Noto Sans KR (cmake/subset_font.py, with Debian's python3-fonttools),
 # made at build time from Debian's fonts-noto-cjk collections (about 2 MB each in place of the two
-# 20 MB collections), and the icon font. They are placed where the programs of this build look for
+# 20 MB collections), and the icon font under a name of the program's own. They are placed where the programs of this build look for
 # them, as an installation holds them beside the executable (appFontsDir): "fonts" beside it on
 # Windows, "../share/stampdesk/fonts" from it on Linux. Sets STAMPDESK_PROGRAM_FONTS to the files.
 set(STAMPDESK_CJK_COLLECTION_DIR /usr/share/fonts/opentype/noto CACHE PATH
@@ -60,11 +60,16 @@ foreach(weight IN ITEMS Regular Bold)
     list(APPEND STAMPDESK_PROGRAM_FONTS ${output})
 endforeach()
 
+# The icon font as the toolkit looks for it first (Icons::fontFamilies): renamed, so that a copy the
+# system has installed under the original name never stands in for it.
 if(EXISTS "${STAMPDESK_ICON_FONT}")
     get_filename_component(icon_name "${STAMPDESK_ICON_FONT}" NAME)
     add_custom_command(OUTPUT ${fonts_dir}/${icon_name}
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${STAMPDESK_ICON_FONT} ${fonts_dir}/${icon_name}
-        DEPENDS ${STAMPDESK_ICON_FONT}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${fonts_dir}
+        COMMAND ${STAMPDESK_FONT_PYTHON} ${script} rename ${STAMPDESK_ICON_FONT} ${fonts_dir}/${icon_name}
+                "Material Icons" "stampdesk Material Icons"
+        DEPENDS ${STAMPDESK_ICON_FONT} ${script}
+        COMMENT "stampdesk Material Icons: the icon font under the program's own name"
         VERBATIM)
     list(APPEND STAMPDESK_PROGRAM_FONTS ${fonts_dir}/${icon_name})
 else()

@@ -10,6 +10,10 @@ for the same family name); it keeps its layout features (Hangul jamo composition
         and leaves the file alone when they are the ones it holds (so a source edit that adds none
         does not cut the fonts again)
     subset_font.py subset COLLECTION FACE_NUMBER CHARACTERS OUTPUT
+    subset_font.py rename FONT OUTPUT FAMILY NEW_FAMILY
+        a copy of FONT whose name records name NEW_FAMILY instead of FAMILY, glyphs unchanged: the
+        program's own icon font, which an installed copy of the original (of another version) would
+        otherwise stand in for
 
 The output depends only on its inputs (no time stamp is set anew), so builds are reproducible.
 """
@@ -56,14 +60,22 @@ def write_characters(output, folders):
         path.write_text(text, encoding="ascii")
 
 
-def rename(font):
+def rename(font, renames=RENAMES):
     for record in font["name"].names:
         text = record.toUnicode()
         renamed = text
-        for old, new in RENAMES:
+        for old, new in renames:
             renamed = renamed.replace(old, new)
         if renamed != text:
             record.string = renamed
+
+
+def write_renamed(source, output, family, new_family):
+    from fontTools.ttLib import TTFont
+
+    font = TTFont(source, recalcTimestamp=False)
+    rename(font, [(family, new_family), (family.replace(" ", ""), new_family.replace(" ", ""))])
+    font.save(output)
 
 
 def write_subset(collection, face, characters, output):
@@ -95,6 +107,8 @@ def main():
         write_characters(arguments[0], arguments[1:])
     elif command == "subset":
         write_subset(*arguments)
+    elif command == "rename":
+        write_renamed(*arguments)
     else:
         sys.exit(f"unknown command {command}")
 
