@@ -187,10 +187,12 @@ int run(const BackofficeOptions& options) {
     url.setScheme(tls ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(address->toString());
     url.setPort(port);
-    ConsoleOutput::line(QStringLiteral("stampdesk-backoffice listening on %1").arg(url.toString()));
-
+    // Before the listening line: whoever waits for it may stop the server at once, and a SIGTERM
+    // before the handler would end the process without its orderly stop.
     ShutdownSignals shutdown;
     QObject::connect(&shutdown, &ShutdownSignals::requested, qApp, &QCoreApplication::quit);
+    ConsoleOutput::line(QStringLiteral("stampdesk-backoffice listening on %1").arg(url.toString()));
+
     const int status = QCoreApplication::exec();
     ConsoleOutput::line(QStringLiteral("stampdesk-backoffice stopped"));
     return status;

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr int stopTimeoutMs = 10000;
-// What a test may want to read back; older output is dropped.
-constexpr qsizetype outputLimit = 1024 * 1024;
+// What a failed stop shows of the output: enough for a sanitizer's report.
+constexpr qsizetype outputTailOnFailure = 16 * 1024;
 
 } // namespace
 
@@ -55,8 +55,8 @@ qint64 BackofficeProcess::processId() const {
 
 void BackofficeProcess::collectOutput() {
     m_output += m_process->readAll();
-    if (m_output.size() > outputLimit)
-        m_output.remove(0, m_output.size() - outputLimit);
+    if (m_output.size() > m_outputLimit)
+        m_output.remove(0, m_output.size() - m_outputLimit);
 }
 
 bool BackofficeProcess::start() {
@@ -129,5 +129,13 @@ void BackofficeProcess::stop() {
         }
     }
     collectOutput();
+    // A back office that listened stops in order with status 0. Anything else (a crash, a sanitizer's
+    // report, a leak found at its exit, a stop that needed SIGKILL) would otherwise pass unseen in
+    // the output of a suite that is done with it, so it ends the suite.
+    const bool inOrder = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
     m_process.reset();
+    if (!m_baseUrl.isEmpty() && !inOrder) {
+        qFatal("the back office at %s did not stop in order; its last output:\n%s",
+               qPrintable(m_baseUrl.toString()), qPrintable(output().right(outputTailOnFailure)));
+    }
 }

@@ -36,7 +36,9 @@ public:
     // Starts the back office and waits until it listens; false (see errorString()) when it exits or
     // does not listen in time. Starting again after stop() reuses the same data folder.
     bool start();
-    // Asks the back office to quit (SIGTERM) and waits for it; kills it if it does not go.
+    // Asks the back office to quit (SIGTERM) and waits for it; kills it if it does not go. One that
+    // listened and then does not end with status 0 (a crash, a sanitizer's report, a leak at its exit)
+    // ends the test program with the tail of its output (qFatal).
     void stop();
     bool isRunning() const;
     // The operating system's id of the running back office (0 when none), for tests that signal it.
@@ -46,8 +48,10 @@ public:
     QUrl baseUrl() const { return m_baseUrl; }
     QString dataDir() const;
     QString errorString() const { return m_error; }
-    // What the back office printed since the last start(): the listening line and one line per request.
+    // What the back office printed since the last start(): the listening line and one line per request,
+    // at most the last `limit` bytes (1 MiB unless set; a long benchmark keeps less).
     QString output() const;
+    void setOutputLimit(qsizetype limit) { m_outputLimit = limit; }
 
     static QString executablePath();
     static QString demoUserId() { return QStringLiteral("demo"); }
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_tempDir;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_output;
+    qsizetype m_outputLimit = 1024 * 1024;
     QUrl m_baseUrl;
     QString m_error;
 };

@@ -26,6 +26,10 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        // As the event loop does when control returns to it (and QTest::qWait): what was handed to
+        // deleteLater() goes. processEvents() alone never deletes it, so an answered question's overlay
+        // and every other object let go later would pile up over a long run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

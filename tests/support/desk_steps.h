@@ -13,7 +13,8 @@ class StampdeskApp;
 // whole program against the development back office.
 namespace DeskSteps {
 
-// Runs the event loop until `done`; false when `limit` passed first.
+// Runs the event loop until `done`, deleting what was handed to deleteLater() meanwhile as the event
+// loop would; false when `limit` passed first.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Waits for the login screen in `app`, types the demo account and presses "로그인"; the home shell

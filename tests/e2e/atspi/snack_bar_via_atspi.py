@@ -97,19 +97,26 @@ def main():
     listener = Listener()
     pump_events()
     with tempfile.TemporaryFile() as log:
-        program = subprocess.Popen([sys.argv[1]], stdout=log, stderr=subprocess.STDOUT)
+        program = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=log, stderr=subprocess.STDOUT)
         try:
             check(listener)
+            # Closing its input ends the program in order; in the sanitizer build a leak then ends it
+            # with a report and a failing status.
+            program.stdin.close()
+            status = program.wait(timeout=30)
+            if status != 0:
+                raise Failure(f"the program ended with status {status}")
             print("PASSED: every message reached the bus as a notification becoming showing")
             return 0
-        except Failure as failure:
+        except (Failure, subprocess.TimeoutExpired) as failure:
             print(f"FAILED: {failure}")
             log.seek(0)
             print("--- program output\n" + log.read().decode(errors="replace"))
             return 1
         finally:
-            program.terminate()
-            program.wait(timeout=10)
+            if program.poll() is None:
+                program.terminate()
+                program.wait(timeout=10)
 
 
 if __name__ == "__main__":

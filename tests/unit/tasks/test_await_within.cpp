@@ -85,14 +85,17 @@ private slots:
     void voidTask() {
         auto finished = std::make_shared<bool>(false);
         auto inTime = startTask(awaitWithin(finishAfter(10ms, finished), 5s, QStringLiteral("a")));
-        auto tooLate =
-            startTask(awaitWithin(finishAfter(300ms, std::make_shared<bool>()), 20ms, QStringLiteral("b")));
+        auto lateFinished = std::make_shared<bool>(false);
+        auto tooLate = startTask(awaitWithin(finishAfter(300ms, lateFinished), 20ms, QStringLiteral("b")));
         QTRY_VERIFY(inTime->done && tooLate->done);
         QCOMPARE(inTime->errorText(), QString());
         QVERIFY(inTime->value.has_value());
         QVERIFY(*finished);
         QVERIFY(tooLate->failedWith<TimeLimitExceeded>());
         QCOMPARE(tooLate->errorText(), QStringLiteral("b did not answer within 20 ms"));
+        // The abandoned task runs on to its end; left sleeping at the suite's exit, its frames would
+        // be lost with the event loop.
+        QTRY_VERIFY(*lateFinished);
     }
 };
 
