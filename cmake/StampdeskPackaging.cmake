@@ -1,12 +1,15 @@
 # What an installation holds, and the packages CPack makes of it.
-#   Linux:   cpack -G DEB  -> stampdesk_<product version>_<arch>.deb: the executable, a desktop entry
-#            with the program's icon, and its library dependencies declared (dpkg-shlibdeps, plus the
-#            fonts and the platform pieces the program loads at run time). See scripts/test-deb.
+#   Linux:   cpack -G DEB  -> stampdesk_<product version>_<arch>.deb: the executable, its fonts, a
+#            desktop entry with the program's icon, and its library dependencies declared
+#            (dpkg-shlibdeps). See scripts/test-deb.
 #   Windows: cpack -G NSIS (or WIX) -> an installer of one folder: stampdesk.exe, the Qt libraries
 #            and plug-ins (gathered by windeployqt, or by name in a mingw-w64 cross build), the other
 #            libraries it imports (qtkeychain), the compiler's runtime and the fonts the program
 #            loads. See the README's Windows section and scripts/windows-build.
 include(GNUInstallDirs)
+# The Korean text face, cut to what the program shows, and the icon font: the program's own on every
+# system, so it looks the same everywhere.
+include(cmake/StampdeskFontSubsets.cmake)
 
 set(CPACK_PACKAGE_NAME stampdesk)
 set(CPACK_PACKAGE_VENDOR MAPLEROAST)
@@ -44,17 +47,8 @@ if(WIN32)
                         "made from this build lacks Qt's plug-ins")
     endif()
 
-    # The fonts the program registers from <exe folder>/fonts at start-up: the Korean text face, cut
-    # to what the program shows (cmake/StampdeskFontSubsets.cmake), and the icon font.
-    include(cmake/StampdeskFontSubsets.cmake)
-    install(FILES ${STAMPDESK_FONT_SUBSETS} DESTINATION fonts)
-    set(STAMPDESK_ICON_FONT /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf
-        CACHE FILEPATH "The icon font installed beside the Windows executable (in fonts/)")
-    if(EXISTS "${STAMPDESK_ICON_FONT}")
-        install(FILES "${STAMPDESK_ICON_FONT}" DESTINATION fonts)
-    else()
-        message(WARNING "Font ${STAMPDESK_ICON_FONT} is missing: the installation falls back to the system's fonts")
-    endif()
+    # The fonts the program registers from <exe folder>/fonts at start-up.
+    install(FILES ${STAMPDESK_PROGRAM_FONTS} DESTINATION fonts)
 
     # Signed last, after every strip: stampdesk.exe here, the installer and its uninstaller by makensis.
     include(cmake/StampdeskSigning.cmake)
@@ -95,19 +89,19 @@ else()
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${PROJECT_SOURCE_DIR}/host/resources/stampdesk.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+    # The fonts the program registers at start-up, from ../share/stampdesk/fonts beside the executable.
+    install(FILES ${STAMPDESK_PROGRAM_FONTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/stampdesk/fonts)
 
     set(CPACK_GENERATOR DEB)
     set(CPACK_DEBIAN_PACKAGE_VERSION ${STAMPDESK_PRODUCT_VERSION})
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "MAPLEROAST <stampdesk@mapleroast.invalid>")
     set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-    # The libraries the executable links, found by dpkg-shlibdeps ...
+    # The libraries the executable links, found by dpkg-shlibdeps; its fonts are in the package.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # ... and what it only finds at run time: the Korean text font (Noto Sans CJK KR stands in for
-    # Noto Sans KR) and the icon font.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-material-design-icons-iconfont")
-    # The keychain is the Secret Service; without one the program asks for a sign-in every time.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring")
+    # The keychain is the Secret Service; without one the program asks for a sign-in every time. Text
+    # beyond the program's Korean and Latin (a name in hanja) is drawn in the system's Noto Sans CJK.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, fonts-noto-cjk")
 endif()
 
 include(CPack)

@@ -1,18 +1,25 @@
 """Cuts one face of a Noto Sans CJK collection down to what stampdesk shows (fontTools' subsetter):
 Hangul syllables and jamo, Latin, digits, punctuation and common symbols, plus every character that
 the program's own sources write outside ASCII. Text in other scripts falls back to the system's fonts.
-The face keeps its family name, so "Noto Sans CJK KR" (which "Noto Sans KR" stands in for) still
-finds it, and its layout features (Hangul jamo composition among them).
+The face is named Noto Sans KR, the family the program sets its text in, so that it is found by that
+name on every system, also beside an installed Noto Sans CJK KR (which would otherwise win the match
+for the same family name); it keeps its layout features (Hangul jamo composition among them).
 
-    subset_font.py COLLECTION FACE_NUMBER OUTPUT SOURCE_FOLDER...
+    subset_font.py characters CHARACTERS SOURCE_FOLDER...
+        writes the characters the sources use outside ASCII to CHARACTERS, one code point a line,
+        and leaves the file alone when they are the ones it holds (so a source edit that adds none
+        does not cut the fonts again)
+    subset_font.py subset COLLECTION FACE_NUMBER CHARACTERS OUTPUT
+    subset_font.py rename FONT OUTPUT FAMILY NEW_FAMILY
+        a copy of FONT whose name records name NEW_FAMILY instead of FAMILY, glyphs unchanged: the
+        program's own icon font, which an installed copy of the original (of another version) would
+        otherwise stand in for
 
 The output depends only on its inputs (no time stamp is set anew), so builds are reproducible.
 """
 
 import pathlib
 import sys
-
-from fontTools import subset
 
 RANGES = [
     (0x0020, 0x007E),  # Basic Latin: letters, digits, ASCII punctuation
@@ -33,6 +40,9 @@ RANGES = [
     (0xFF00, 0xFFEF),  # Halfwidth and fullwidth forms (０-９, ￦)
 ]
 
+# Every name record that names the collection's Korean face names the program's family instead.
+RENAMES = [("Noto Sans CJK KR", "Noto Sans KR"), ("NotoSansCJKkr", "NotoSansKR")]
+
 
 def characters_in_sources(folders):
     found = set()
@@ -43,12 +53,38 @@ def characters_in_sources(folders):
     return found
 
 
-def main():
-    collection, face, output, *folders = sys.argv[1:]
+def write_characters(output, folders):
+    text = "".join(f"{code:04X}\n" for code in sorted(characters_in_sources(folders)))
+    path = pathlib.Path(output)
+    if not path.exists() or path.read_text(encoding="ascii") != text:
+        path.write_text(text, encoding="ascii")
+
+
+def rename(font, renames=RENAMES):
+    for record in font["name"].names:
+        text = record.toUnicode()
+        renamed = text
+        for old, new in renames:
+            renamed = renamed.replace(old, new)
+        if renamed != text:
+            record.string = renamed
+
+
+def write_renamed(source, output, family, new_family):
+    from fontTools.ttLib import TTFont
+
+    font = TTFont(source, recalcTimestamp=False)
+    rename(font, [(family, new_family), (family.replace(" ", ""), new_family.replace(" ", ""))])
+    font.save(output)
+
+
+def write_subset(collection, face, characters, output):
+    from fontTools import subset
+
     unicodes = set()
     for first, last in RANGES:
         unicodes.update(range(first, last + 1))
-    unicodes |= characters_in_sources(folders)
+    unicodes.update(int(line, 16) for line in pathlib.Path(characters).read_text(encoding="ascii").split())
 
     options = subset.Options()
     options.font_number = int(face)
@@ -61,7 +97,20 @@ def main():
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=sorted(unicodes))
     subsetter.subset(font)
+    rename(font)
     subset.save_font(font, output, options)
+
+
+def main():
+    command, *arguments = sys.argv[1:]
+    if command == "characters":
+        write_characters(arguments[0], arguments[1:])
+    elif command == "subset":
+        write_subset(*arguments)
+    elif command == "rename":
+        write_renamed(*arguments)
+    else:
+        sys.exit(f"unknown command {command}")
 
 
 if __name__ == "__main__":

@@ -45,12 +45,24 @@ struct ResolvedGlyph {
     bool outlined = false;
 };
 
-// Listing the families is slow with many fonts installed, and a family once there stays there.
+// The program's own copy first. Listing the families is slow with many fonts installed, and a family
+// once there stays there.
+const QString& availableFamily() {
+    static QString found;
+    if (found.isEmpty()) {
+        const QStringList families = QFontDatabase::families();
+        for (const QString& family : {Icons::ownFontFamily, Icons::fontFamily}) {
+            if (families.contains(family)) {
+                found = family;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 bool fontAvailable() {
-    static bool available = false;
-    if (!available)
-        available = QFontDatabase::families().contains(Icons::fontFamily);
-    return available;
+    return !availableFamily().isEmpty();
 }
 
 std::optional<ResolvedGlyph> resolve(const QString& name) {
@@ -79,7 +91,7 @@ void warnOnce(const QString& name) {
 
 void paintGlyph(QPainter& painter, const QRectF& rect, const ResolvedGlyph& glyph, const QColor& color) {
     const qreal size = std::min(rect.width(), rect.height());
-    QFont font(Icons::fontFamily);
+    QFont font(availableFamily());
     font.setPixelSize(std::max(1, qRound(size)));
     font.setStyleStrategy(QFont::NoFontMerging);
     painter.save();

@@ -21,13 +21,17 @@ class QWidget;
 // size (so layouts keep their shape), with one warning per name on the debug output.
 class Icons {
 public:
+    // The family of the program's own copy of the font (fontFileName, renamed at build time so that
+    // a copy installed on the system under the original name, which would win the match for the same
+    // name, never stands in for it), and the original's, which serves where the program brings none.
+    static inline const QString ownFontFamily = QStringLiteral("stampdesk Material Icons");
     static inline const QString fontFamily = QStringLiteral("Material Icons");
     static inline const QString fontFileName = QStringLiteral("MaterialIcons-Regular.ttf");
 
-    // Makes the font family available: loads fontFileName from fontsDirectory, or when that is empty
-    // from the "fonts" folder beside the executable (how the Windows package ships it), if the file
-    // is there and the family is not installed already; otherwise relies on the system's fonts.
-    // Returns whether the family can be used.
+    // Makes a family of the font available: loads fontFileName from fontsDirectory, or when that is
+    // empty from the "fonts" folder beside the executable (how the Windows package ships it), if the
+    // file is there and no family of the font is available already; otherwise relies on the system's
+    // fonts. Returns whether one can be used.
     static bool registerFont(const QString& fontsDirectory = {});
 
     static bool contains(const QString& name);

@@ -1,9 +1,14 @@
 #include "app/platform/keychain_store.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroFuture>
+#include <QFuture>
 #include <QObject>
-#include <QPointer>
+#include <QPromise>
+#include <QThread>
 #include <qt6keychain/keychain.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -18,43 +23,80 @@ SecureStoreError jobError(const JobOutcome& outcome) {
     return SecureStoreError(outcome.errorString.toStdString());
 }
 
-// Lives in the waiting coroutine's frame. The job's own `finished` is not awaited directly: a queued
-// delivery to the job can be overtaken by the job's deferred deletion (QTest's waits flush deferred
-// deletions first), which would leave the wait hanging.
-class JobRelay : public QObject {
-    Q_OBJECT
-signals:
-    void done();
+} // namespace
+
+// Where the store's jobs run. On Linux a job's work happens in callbacks of the main loop of the thread
+// that started it: loading libsecret and GIO, opening the Secret Service's encrypted session (a key
+// exchange), the D-Bus round trips. In a thread of their own they neither wait for the UI thread nor
+// hold it up: the start-up reads the stored session while the UI thread loads the fonts and asks the
+// server for the latest version.
+//
+// Owned by the store and by every operation under way, so a store destroyed while a job runs still
+// gets its answer; the thread ends when the last of them is done.
+class KeychainStore::JobThread {
+public:
+    JobThread() {
+        m_thread.setObjectName(QStringLiteral("keychain"));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~JobThread() {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    JobThread(const JobThread&) = delete;
+    JobThread& operator=(const JobThread&) = delete;
+
+    // Makes the job on the thread, starts it there and completes with what it reported. The answer
+    // crosses back through a future (written before the future finishes, read after), which the
+    // waiting coroutine awaits on its own thread.
+    QCoro::Task<JobOutcome> run(std::function<QKeychain::Job*()> makeJob) {
+        struct Answer {
+            QPromise<void> promise;
+            std::optional<JobOutcome> outcome;
+        };
+        auto answer = std::make_shared<Answer>();
+        const QFuture<void> finished = answer->promise.future();
+        answer->promise.start();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [answer, makeJob = std::move(makeJob)] {
+                QKeychain::Job* job = makeJob();
+                job->setAutoDelete(true);
+                QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job* done) {
+                    const auto* read = qobject_cast<const QKeychain::ReadPasswordJob*>(done);
+                    answer->outcome =
+                        JobOutcome{done->error(), done->errorString(), read ? read->textData() : QString()};
+                    answer->promise.finish();
+                });
+                job->start();
+            },
+            Qt::QueuedConnection);
+        co_await finished;
+        // A future given up unfinished (its thread ended first) holds no answer.
+        if (!answer->outcome) {
+            co_return JobOutcome{
+                QKeychain::OtherError, QStringLiteral("the keychain job did not answer"), {}};
+        }
+        co_return *answer->outcome;
+    }
+
+private:
+    QThread m_thread;
+    QObject m_context;
 };
 
-// Starts the job and waits for it to finish. The job has no parent and deletes itself when it
-// finishes, so it is never touched here after the wait; should the waiting caller have gone (its own
-// time limit passed and it moved on), a late answer writes into an outcome nobody reads any more.
-QCoro::Task<JobOutcome> run(QKeychain::Job* job) {
-    auto outcome = std::make_shared<std::optional<JobOutcome>>();
-    JobRelay relay;
-    QPointer<JobRelay> waiting(&relay);
-    job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, job, [outcome, waiting](QKeychain::Job* finished) {
-        const auto* read = qobject_cast<const QKeychain::ReadPasswordJob*>(finished);
-        *outcome =
-            JobOutcome{finished->error(), finished->errorString(), read ? read->textData() : QString()};
-        if (waiting) {
-            emit waiting->done();
-        }
-    });
-    job->start();
-    // A job that fails at once has finished inside start(), before anything could wait for it.
-    if (!*outcome) {
-        co_await qCoro(&relay, &JobRelay::done);
-    }
-    co_return **outcome;
-}
+namespace {
 
-QCoro::Task<std::optional<QString>> readEntry(QString service, QString key) {
-    auto* job = new QKeychain::ReadPasswordJob(service);
-    job->setKey(key);
-    const JobOutcome outcome = co_await run(job);
+QCoro::Task<std::optional<QString>> readEntry(std::shared_ptr<KeychainStore::JobThread> thread,
+                                              QString service, QString key) {
+    // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries twice.
+    std::function<QKeychain::Job*()> makeJob = [service, key] {
+        auto* job = new QKeychain::ReadPasswordJob(service);
+        job->setKey(key);
+        return job;
+    };
+    const JobOutcome outcome = co_await thread->run(std::move(makeJob));
     if (outcome.error == QKeychain::EntryNotFound) {
         co_return std::nullopt;
     }
@@ -64,20 +106,28 @@ QCoro::Task<std::optional<QString>> readEntry(QString service, QString key) {
     co_return outcome.text;
 }
 
-QCoro::Task<void> writeEntry(QString service, QString key, QString value) {
-    auto* job = new QKeychain::WritePasswordJob(service);
-    job->setKey(key);
-    job->setTextData(value);
-    const JobOutcome outcome = co_await run(job);
+QCoro::Task<void> writeEntry(std::shared_ptr<KeychainStore::JobThread> thread, QString service, QString key,
+                             QString value) {
+    std::function<QKeychain::Job*()> makeJob = [service, key, value] {
+        auto* job = new QKeychain::WritePasswordJob(service);
+        job->setKey(key);
+        job->setTextData(value);
+        return job;
+    };
+    const JobOutcome outcome = co_await thread->run(std::move(makeJob));
     if (outcome.error != QKeychain::NoError) {
         throw jobError(outcome);
     }
 }
 
-QCoro::Task<void> removeEntry(QString service, QString key) {
-    auto* job = new QKeychain::DeletePasswordJob(service);
-    job->setKey(key);
-    const JobOutcome outcome = co_await run(job);
+QCoro::Task<void> removeEntry(std::shared_ptr<KeychainStore::JobThread> thread, QString service,
+                              QString key) {
+    std::function<QKeychain::Job*()> makeJob = [service, key] {
+        auto* job = new QKeychain::DeletePasswordJob(service);
+        job->setKey(key);
+        return job;
+    };
+    const JobOutcome outcome = co_await thread->run(std::move(makeJob));
     // Removing what is not there leaves the store as the caller wants it.
     if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound) {
         throw jobError(outcome);
@@ -87,18 +137,19 @@ QCoro::Task<void> removeEntry(QString service, QString key) {
 } // namespace
 
 KeychainStore::KeychainStore(QString service)
-    : m_service(std::move(service)) {}
+    : m_service(std::move(service))
+    , m_thread(std::make_shared<JobThread>()) {}
+
+KeychainStore::~KeychainStore() = default;
 
 QCoro::Task<std::optional<QString>> KeychainStore::read(QString key) {
-    return readEntry(m_service, std::move(key));
+    return readEntry(m_thread, m_service, std::move(key));
 }
 
 QCoro::Task<void> KeychainStore::write(QString key, QString value) {
-    return writeEntry(m_service, std::move(key), std::move(value));
+    return writeEntry(m_thread, m_service, std::move(key), std::move(value));
 }
 
 QCoro::Task<void> KeychainStore::remove(QString key) {
-    return removeEntry(m_service, std::move(key));
+    return removeEntry(m_thread, m_service, std::move(key));
 }
-
-#include "keychain_store.moc"

@@ -3,9 +3,11 @@
 #include <QString>
 
 // Makes the program's fonts available: every font file in `appFontsDir` (how an installation brings
-// its own Noto Sans KR), then the family "Noto Sans KR" itself, which falls back to Noto Sans CJK KR
-// where only that is installed. Files that cannot be loaded are reported on the diagnostic output.
+// its own Noto Sans KR, cut to what the program shows, and its icon font), then the family "Noto Sans
+// KR" itself, which falls back to the system's Noto Sans CJK KR where the program's own is missing.
+// Files that cannot be loaded are reported on the diagnostic output.
 void registerFonts(const QString& appFontsDir);
 
-// The "fonts" folder beside the executable.
+// Where an installation keeps the program's fonts: "fonts" beside the executable on Windows,
+// "../share/stampdesk/fonts" from it elsewhere (/usr/share/stampdesk/fonts for /usr/bin/stampdesk).
 QString appFontsDir();

@@ -1,7 +1,9 @@
 #include "app/ui/main.h"
 
+#include "app/core/api/auth_service.h"
 #include "app/core/ports/url_opener.h"
 #include "app/core/ports/version_query.h"
+#include "app/core/session/read_ahead_store.h"
 #include "app/core/startup/version_gate.h"
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/window/window_fit.h"
@@ -62,6 +64,12 @@ QCoro::Task<void> stampdeskMain(QWidget* window, StartupDependencies dependencie
     // One version query for the whole run: the gate's installed version is the one the dashboard shows.
     if (!dependencies.versionQuery) {
         dependencies.versionQuery = std::make_shared<VersionQuery>();
+    }
+    // The stored credentials are read from here on, while the fonts load and the version check waits
+    // for the server: the session holder finds them on their way, or there, once the root starts.
+    if (dependencies.store) {
+        dependencies.store = std::make_shared<ReadAheadStore>(
+            dependencies.store, QStringList{AuthService::kTokenKey, AuthService::kUserIdKey});
     }
     logToFile(startupLine(dependencies));
     registerFonts(appFontsDir());

@@ -151,8 +151,8 @@ def install_and_check(desk, installation, args):
     result = installation.install(args.installer, "/S")
     require(result == 0, f"the installer ends with status 0 (reads {result})")
     for part in ["stampdesk.exe", "Qt6Core.dll", "Qt6Widgets.dll", "libstdc++-6.dll", "platforms/qwindows.dll",
-                 "tls/qschannelbackend.dll", "fonts/NotoSansCJKkr-Regular-subset.otf",
-                 "fonts/NotoSansCJKkr-Bold-subset.otf", "Uninstall.exe"]:
+                 "tls/qschannelbackend.dll", "fonts/NotoSansKR-Regular-subset.otf",
+                 "fonts/NotoSansKR-Bold-subset.otf", "Uninstall.exe"]:
         require(os.path.exists(os.path.join(installation.folder, part)), f"the installation holds {part}")
     require(not os.path.exists(os.path.join(installation.folder, "libqt6keychain.dll")),
             "no keychain library is installed: the credential store is stampdesk's own")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTypeInfo>
 
 #include <nlohmann/json.hpp>
 
@@ -22,3 +23,5 @@ struct CouponInfo {
 
     bool operator==(const CouponInfo&) const = default;
 };
+// Texts and numbers only: a list of them grows by moving its memory, not each row.
+Q_DECLARE_TYPEINFO(CouponInfo, Q_RELOCATABLE_TYPE);

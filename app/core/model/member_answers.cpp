@@ -38,7 +38,7 @@ template <typename Record> struct RowList {
 // Reads the list under `key` (its value at the top level of the answer) with `readRow`, which
 // turns one object row into its record, or notes the row's fault.
 template <typename Record, typename ReadRow>
-void readRows(RowList<Record>& list, const char* key, od::value value, Answer& answer, ReadRow readRow) {
+void readRows(RowList<Record>& list, const char* key, od::value& value, Answer& answer, ReadRow readRow) {
     list.restart();
     const od::json_type type = typeOf(value);
     if (type == od::json_type::null) {
@@ -51,7 +51,7 @@ void readRows(RowList<Record>& list, const char* key, od::value value, Answer& a
         return;
     }
     for (auto element : take(value.get_array())) {
-        od::value row = take(std::move(element));
+        od::value& row = held(element);
         const od::json_type rowType = typeOf(row);
         if (rowType != od::json_type::object) {
             if (!list.shapeFault) {
@@ -90,9 +90,9 @@ StampInfo readStamp(od::object row, Answer& answer, std::optional<ParseError>& f
     Slot<bool> idx;
     Slot<int> reqStp;
     for (auto member : row) {
-        od::field field = take(std::move(member));
+        od::field& field = held(member);
         const std::string_view key = keyOf(field);
-        od::value value = field.value();
+        od::value& value = field.value();
         if (key == "idx") {
             number(idx, "idx", value, rowLevel, answer);
         } else if (key == "stP_CONF_NO") {
@@ -133,9 +133,9 @@ CouponInfo readCoupon(od::object row, Answer& answer, std::optional<ParseError>&
     std::array<Slot<bool>, 3> numbers;
     static constexpr std::array<const char*, 3> numberKeys{"dscnT_AMT", "dday", "cpN_TRADE_CNT"};
     for (auto member : row) {
-        od::field field = take(std::move(member));
+        od::field& field = held(member);
         const std::string_view key = keyOf(field);
-        od::value value = field.value();
+        od::value& value = field.value();
         if (key == "cpN_NO") {
             coupon.cpnNo = text(value, rowLevel, answer);
         } else if (key == "avaL_TERM_END_DT") {
@@ -219,9 +219,9 @@ MemberDetail readDetailOnDemand(const JsonBytes& bytes) {
     StampTexts stampTexts;
     CouponTexts couponTexts;
     for (auto member : rootObject(answer, "the detail answer")) {
-        od::field field = take(std::move(member));
+        od::field& field = held(member);
         const std::string_view key = keyOf(field);
-        od::value value = field.value();
+        od::value& value = field.value();
         if (key == "stampCount") {
             integer(stampCount, "stampCount", value, 1, answer);
         } else if (key == "couponCount") {
@@ -253,15 +253,15 @@ QList<MemberInfo> readMemberInfosOnDemand(const JsonBytes& bytes) {
     Answer answer(bytes);
     RowList<MemberInfo> members;
     for (auto member : rootObject(answer, "the search answer")) {
-        od::field field = take(std::move(member));
+        od::field& field = held(member);
         const std::string_view key = keyOf(field);
-        od::value value = field.value();
+        od::value& value = field.value();
         if (key == "memberInfos") {
             readRows(members, "memberInfos", value, answer,
                      [](od::object row, Answer& in, std::optional<ParseError>&) {
                          MemberInfo info;
                          for (auto rowMember : row) {
-                             od::field rowField = take(std::move(rowMember));
+                             od::field& rowField = held(rowMember);
                              const std::string_view rowKey = keyOf(rowField);
                              if (rowKey == "cell") {
                                  info.cell = text(rowField.value(), rowLevel, in);

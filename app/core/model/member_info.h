@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTypeInfo>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,8 @@ struct MemberInfo {
 
     bool operator==(const MemberInfo&) const = default;
 };
+// Texts and numbers only: a list of them grows by moving its memory, not each row.
+Q_DECLARE_TYPEINFO(MemberInfo, Q_RELOCATABLE_TYPE);
 
 // The rows of a search answer body ("memberInfos"), in the server's order: none when the key is
 // absent or null. Throws ParseError when the body is not an object or the rows are not an array of

@@ -67,8 +67,10 @@ void Answer::skipRoot() {
     // A scalar document is read through the document itself, which also refuses what follows it.
     switch (rootType()) {
     case od::json_type::object:
-    case od::json_type::array:
-        skip(take(m_document.get_value()), 0, *this);
+    case od::json_type::array: {
+        od::value root = take(m_document.get_value());
+        skip(root, 0, *this);
+    }
         finish();
         return;
     case od::json_type::string:
@@ -128,12 +130,12 @@ ParseError wrongType(const char* key, const char* expected, od::json_type type) 
     return ParseError(std::string("\"") + key + "\" is " + typeName(type) + ", expected " + expected);
 }
 
-void skip(od::value value, std::size_t enclosing, Answer& answer) {
+void skip(od::value& value, std::size_t enclosing, Answer& answer) {
     switch (typeOf(value)) {
     case od::json_type::object:
         BoundedJson::checkOpening(enclosing);
         for (auto member : take(value.get_object())) {
-            od::field field = take(std::move(member));
+            od::field& field = held(member);
             keyOf(field);
             skip(field.value(), enclosing + 1, answer);
         }
@@ -141,7 +143,7 @@ void skip(od::value value, std::size_t enclosing, Answer& answer) {
     case od::json_type::array:
         BoundedJson::checkOpening(enclosing);
         for (auto element : take(value.get_array())) {
-            skip(take(std::move(element)), enclosing + 1, answer);
+            skip(held(element), enclosing + 1, answer);
         }
         return;
     case od::json_type::string: {
@@ -175,7 +177,7 @@ QString nonText(od::value& value, std::size_t enclosing, Answer& answer) {
     return dumped(std::string_view(start, std::size_t(answer.position() - start)));
 }
 
-QString RepeatedTexts::text(od::value value, std::size_t enclosing, Answer& answer) {
+QString RepeatedTexts::text(od::value& value, std::size_t enclosing, Answer& answer) {
     std::string_view content;
     if (!readText(value, content)) {
         return nonText(value, enclosing, answer);
@@ -192,7 +194,7 @@ QString RepeatedTexts::text(od::value value, std::size_t enclosing, Answer& answ
     return made;
 }
 
-void integer(Slot<int>& slot, const char* key, od::value value, std::size_t enclosing, Answer& answer) {
+void integer(Slot<int>& slot, const char* key, od::value& value, std::size_t enclosing, Answer& answer) {
     std::int64_t small = 0;
     // The usual case first: an integer that fits.
     if (value.get_int64().get(small) == simdjson::SUCCESS && small >= std::numeric_limits<int>::min() &&
@@ -234,7 +236,7 @@ void integer(Slot<int>& slot, const char* key, od::value value, std::size_t encl
                          ", outside the range of int"));
 }
 
-void number(Slot<bool>& slot, const char* key, od::value value, std::size_t enclosing, Answer& answer) {
+void number(Slot<bool>& slot, const char* key, od::value& value, std::size_t enclosing, Answer& answer) {
     std::int64_t whole = 0;
     // The usual case first: a 64-bit integer.
     if (value.get_int64().get(whole) == simdjson::SUCCESS) {

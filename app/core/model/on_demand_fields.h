@@ -68,6 +68,16 @@ template <typename T> T take(simdjson::simdjson_result<T>&& result) {
     return value;
 }
 
+// The value inside `result`, where it lies: passing the parser's values and fields on by reference
+// rather than by copy keeps the walk from stalling on copies of the iterator it has just written
+// (about half the walk's time in a long answer).
+template <typename T> T& held(simdjson::simdjson_result<T>& result) {
+    if (const simdjson::error_code error = result.error()) {
+        refuse(error);
+    }
+    return result.value_unsafe();
+}
+
 // The JSON type's name, as nlohmann's type_name() gives it ("number" for every number).
 const char* typeName(od::json_type type);
 
@@ -108,14 +118,14 @@ inline bool readText(od::value& value, std::string_view& content) {
 
 // Reads a value no record keeps: every part checked, nothing kept. `enclosing` is how many arrays
 // and objects are open around it.
-void skip(od::value value, std::size_t enclosing, Answer& answer);
+void skip(od::value& value, std::size_t enclosing, Answer& answer);
 
 // What text() does for anything but a JSON text.
 QString nonText(od::value& value, std::size_t enclosing, Answer& answer);
 
 // A JSON text unchanged; another value by its JSON text form, as nlohmann's dump() writes it; null
 // gives empty text. Never a fault of its own.
-inline QString text(od::value value, std::size_t enclosing, Answer& answer) {
+inline QString text(od::value& value, std::size_t enclosing, Answer& answer) {
     std::string_view content;
     if (readText(value, content)) {
         return JsonFields::unchanged(content);
@@ -127,7 +137,7 @@ inline QString text(od::value value, std::size_t enclosing, Answer& answer) {
 // made once and shared by the rows that hold it, instead of one allocation per row.
 class RepeatedTexts {
 public:
-    QString text(od::value value, std::size_t enclosing, Answer& answer);
+    QString text(od::value& value, std::size_t enclosing, Answer& answer);
 
 private:
     struct Entry {
@@ -166,9 +176,9 @@ template <typename T> struct Slot {
 
 // A JSON number truncated toward zero, within int; null gives 0. Any other type or a number out of
 // range is the slot's fault.
-void integer(Slot<int>& slot, const char* key, od::value value, std::size_t enclosing, Answer& answer);
+void integer(Slot<int>& slot, const char* key, od::value& value, std::size_t enclosing, Answer& answer);
 // Read only for its type: a number of any size, or null; anything else is the slot's fault.
-void number(Slot<bool>& slot, const char* key, od::value value, std::size_t enclosing, Answer& answer);
+void number(Slot<bool>& slot, const char* key, od::value& value, std::size_t enclosing, Answer& answer);
 
 // The fault of a value of the wrong type under `key`, worded as JsonFields words it.
 ParseError wrongType(const char* key, const char* expected, od::json_type type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTypeInfo>
 
 #include <nlohmann/json.hpp>
 
@@ -20,3 +21,5 @@ struct StampInfo {
 
     bool operator==(const StampInfo&) const = default;
 };
+// Texts and numbers only: a list of them grows by moving its memory, not each row.
+Q_DECLARE_TYPEINFO(StampInfo, Q_RELOCATABLE_TYPE);

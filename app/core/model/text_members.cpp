@@ -43,9 +43,9 @@ void TextMembers::readOnDemand(const JsonBytes& bytes, const NotAnObject& notAnO
         throw ParseError(notAnObject(typeName(rootType)));
     }
     for (auto entry : answer.rootObject()) {
-        od::field field = take(std::move(entry));
+        od::field& field = held(entry);
         const std::string_view key = keyOf(field);
-        od::value value = field.value();
+        od::value& value = field.value();
         Member* member = nullptr;
         for (Member& candidate : m_members) {
             if (candidate.key == key) {

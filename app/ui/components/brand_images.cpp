@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace {
 qreal deviceRatio() {
@@ -20,13 +21,20 @@ QImage readPng(const QString& path) {
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
+
+// Each image comes in two sizes: half the large one is all that a screen up to twice the scale needs,
+// and a quarter of the pixels is what every start decodes.
+QImage readSized(const QString& name, const QString& small, int smallPixels, int pixels) {
+    return readPng(QStringLiteral(":/assets/images/") + (pixels <= smallPixels ? small : name));
+}
 } // namespace
 
 namespace BrandImages {
 
 QPixmap mark(int size) {
-    const QImage source = readPng(QStringLiteral(":/assets/images/heronfield.png"));
     const qreal ratio = deviceRatio();
+    const QImage source = readSized(QStringLiteral("heronfield.png"), QStringLiteral("heronfield-112.png"),
+                                    112, qCeil(size * ratio));
     QPixmap result(QSize(size, size) * ratio);
     result.setDevicePixelRatio(ratio);
     result.fill(Qt::transparent);
@@ -42,11 +50,12 @@ QPixmap mark(int size) {
 }
 
 QPixmap logo(int height) {
-    const QImage source = readPng(QStringLiteral(":/assets/images/mapleroast.png"));
+    const qreal ratio = deviceRatio();
+    const QImage source = readSized(QStringLiteral("mapleroast.png"), QStringLiteral("mapleroast-56.png"), 56,
+                                    qRound(height * ratio));
     if (source.isNull()) {
         return {};
     }
-    const qreal ratio = deviceRatio();
     QPixmap scaled =
         QPixmap::fromImage(source.scaledToHeight(qRound(height * ratio), Qt::SmoothTransformation));
     scaled.setDevicePixelRatio(ratio);

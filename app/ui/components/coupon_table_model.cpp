@@ -27,6 +27,11 @@ void CouponTableModel::setCoupons(const QList<CouponInfo>& coupons, const QDateT
 }
 
 void CouponTableModel::setKoreaNow(const QDateTime& koreaNow) {
+    // The labels follow the coupons and the time alone (the tabs relabel as they show, right after
+    // new rows were labelled).
+    if (koreaNow == m_koreaNow) {
+        return;
+    }
     m_koreaNow = koreaNow;
     int first = -1;
     int last = -1;

@@ -16,10 +16,14 @@ public:
         , m_layout(std::move(layout)) {
         // Read as its digit, not as a nameless pane.
         AccessibleControl::describe(this, {.role = QAccessible::StaticText});
-        setDigit({});
+        setAccessibleName(QStringLiteral("빈 칸"));
     }
 
     void setDigit(const QString& digit) {
+        // Every render of the screen sets the digits again; an unchanged box is not drawn again.
+        if (digit == m_digit) {
+            return;
+        }
         m_digit = digit;
         setAccessibleName(digit.isEmpty() ? QStringLiteral("빈 칸") : digit);
         update();

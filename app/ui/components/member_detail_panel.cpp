@@ -116,6 +116,11 @@ void MemberDetailPanel::setInputs(const Inputs& inputs) {
             // The tabs appear anew after every fetch, on the tab the screen asks for.
             m_tabs->openOn(inputs.initialTabIndex);
         }
+    } else if (m_body == Body::tabs) {
+        // The rows shown before are not seen again: they go now, while the worker waits for the server,
+        // rather than in the frame that shows the next ones (a long history is thousands of records to
+        // free), and they are not held beside the next answer while it is read.
+        m_tabs->setLists({}, {});
     }
     m_body = body;
     m_bodyStack->setCurrentIndex(static_cast<int>(body));

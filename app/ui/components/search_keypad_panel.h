@@ -37,6 +37,13 @@ public:
     NumberKeypad* keypad() const { return m_keypad; }
     QPushButton* searchButton() const { return m_searchButton; }
 
+protected:
+    // The panel holds the focus while "검색" is disabled (setEnabledKeepingFocus) and draws nothing for
+    // it: QWidget would repaint the whole panel, every key with it, each time it gains or loses the
+    // focus, which is twice in every search.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
+
 private:
     Callbacks m_callbacks;
     DigitDisplay* m_digits;

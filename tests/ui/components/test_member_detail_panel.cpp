@@ -188,6 +188,30 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 1);
     }
 
+    // Once a fetch replaces the tabs by its loading body (or a failure), the rows shown before are
+    // let go: nothing holds the last member's records beside the next answer.
+    void leavingTheTabsLetsTheRowsGo_data() {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("fetch") << false;
+        QTest::newRow("failed fetch") << true;
+    }
+    void leavingTheTabsLetsTheRowsGo() {
+        QFETCH(bool, failed);
+        PanelFixture f;
+        const MemberDetail shown = detail(1, 1);
+        f.panel.setInputs(inputs(shown, false, false, std::nullopt, 1));
+        auto* stamps = f.find<QTableView>("stampTable");
+        auto* coupons = f.find<QTableView>("couponTable");
+        QCOMPARE(stamps->model()->rowCount(), 1);
+        QCOMPARE(coupons->model()->rowCount(), 1);
+        f.panel.setInputs(
+            inputs(std::nullopt, !failed, false,
+                   failed ? std::optional(QStringLiteral("서버 오류가 발생했습니다. (500)")) : std::nullopt));
+        QCOMPARE(stamps->model()->rowCount(), 0);
+        QCOMPARE(coupons->model()->rowCount(), 0);
+        QVERIFY(shown.stampLists.isDetached() && shown.couponLists.isDetached());
+    }
+
     // A long number or a narrow panel shrinks the right-hand group; back and the number keep their size.
     void narrowHeaderShrinksTheGroupOnly() {
         PanelFixture f;

@@ -96,6 +96,20 @@ void pressThroughAccessibility(QWidget* widget) {
     actions->doAction(actions->actionNames().value(0));
 }
 
+// Counts the paint events of the widgets it watches.
+struct PaintCount : QObject {
+    int paints = 0;
+    int watched = 0;
+    void watch(QWidget* widget) {
+        widget->installEventFilter(this);
+        ++watched;
+    }
+    bool eventFilter(QObject* watchedObject, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watchedObject, event);
+    }
+};
+
 struct ScreenFixture {
     ScriptedServer server;
     AppFixture app;
@@ -328,6 +342,32 @@ private slots:
         QCOMPARE(
             f.find(QStringLiteral("searchError"))->findChild<QLabel*>(QStringLiteral("noticeText"))->text(),
             QStringLiteral("서버 오류가 발생했습니다. (503)"));
+    }
+
+    // A search changes nothing that the keypad shows: neither a key nor a digit box is drawn again
+    // while it runs or when its rows come (the focus that "검색" parks on the panel and takes back
+    // included), so the frames of a search draw only the results.
+    void searchDrawsTheKeypadNoMore() {
+        ScreenFixture f;
+        f.press(QStringLiteral("1234"));
+        f.searchButton()->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(50);
+        PaintCount keypad;
+        for (QWidget* drawn : f.find(QStringLiteral("digitDisplay"))->findChildren<QWidget*>()) {
+            keypad.watch(drawn);
+        }
+        keypad.watch(f.find(QStringLiteral("keypadKey9")));
+
+        f.server.enqueue(ScriptedReply::json(200, twoMembers).heldUntilReleased());
+        QTest::mouseClick(f.searchButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.server.heldReplies(), 1);
+        QTest::qWait(50);
+        f.server.releaseHeld();
+        QTRY_COMPARE(f.results()->view(), SearchResultsPanel::View::results);
+        QTRY_COMPARE(QApplication::focusWidget(), f.searchButton());
+        QTest::qWait(50);
+        QCOMPARE(keypad.paints, 0);
+        QVERIFY(keypad.watched > 1);
     }
 
     // A row opens the member: the detail fills the area on the coupon tab, with the counts and both

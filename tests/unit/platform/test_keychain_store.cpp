@@ -72,6 +72,24 @@ private slots:
         QCOMPARE(finish(m_store->remove(QStringLiteral("never_written")))->errorText(), QString());
     }
 
+    // As the start-up reads the session: operations under way at the same time each get their own
+    // answer.
+    void operationsAtOnceEachGetTheirAnswer() {
+        QCOMPARE(finish(m_store->write(QStringLiteral("jwt_token"), QStringLiteral("t")))->errorText(),
+                 QString());
+        QCOMPARE(finish(m_store->write(QStringLiteral("user_id"), QStringLiteral("u")))->errorText(),
+                 QString());
+        auto token = startTask(m_store->read(QStringLiteral("jwt_token")));
+        auto user = startTask(m_store->read(QStringLiteral("user_id")));
+        auto absent = startTask(m_store->read(QStringLiteral("never_written")));
+        QTRY_VERIFY_WITH_TIMEOUT(token->done && user->done && absent->done, 10000);
+        QCOMPARE(token->value, std::optional<OptionalText>(QStringLiteral("t")));
+        QCOMPARE(user->value, std::optional<OptionalText>(QStringLiteral("u")));
+        QCOMPARE(absent->value, std::optional<OptionalText>(OptionalText()));
+        finish(m_store->remove(QStringLiteral("jwt_token")));
+        finish(m_store->remove(QStringLiteral("user_id")));
+    }
+
     void storeMayGoBeforeItsAnswer() {
         auto store = std::make_unique<KeychainStore>(m_service);
         auto write = startTask(store->write(QStringLiteral("user_id"), QStringLiteral("counter1")));
