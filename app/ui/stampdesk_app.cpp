@@ -1,6 +1,5 @@
 #include "app/ui/stampdesk_app.h"
 
-#include "app/core/session/auth_notifier.h"
 #include "app/ui/app_routes.h"
 #include "app/ui/components/window_dialog_host.h"
 #include "app/ui/providers/provider_container.h"
@@ -24,9 +23,6 @@ StampdeskApp::StampdeskApp(ProviderContainer& container, QWidget* parent)
     setObjectName(QStringLiteral("stampdeskApp"));
     setWindowTitle(QStringLiteral("MAPLEROAST"));
     m_container.setRouteBuilders(appRoutes(m_container, *m_dialogHost));
-    m_unknownStatusGrace.setSingleShot(true);
-    m_unknownStatusGrace.setInterval(kUnknownStatusGrace);
-    connect(&m_unknownStatusGrace, &QTimer::timeout, this, &StampdeskApp::showCurrentScreen);
     connect(&m_container, &ProviderContainer::routerChanged, this, &StampdeskApp::attachRouter);
     attachRouter(m_container.routerProvider());
 }
@@ -48,16 +44,10 @@ void StampdeskApp::attachRouter(AppRouter* router) {
     }
     m_router = router;
     connect(router, &AppRouter::locationChanged, this, &StampdeskApp::showCurrentScreen);
-    m_unknownStatusGrace.stop();
-    if (m_container.authProvider()->state().status == AuthStatus::unknown) {
-        m_unknownStatusGrace.start();
-        return;
-    }
     showCurrentScreen();
 }
 
 void StampdeskApp::showCurrentScreen() {
-    m_unknownStatusGrace.stop();
     if (!m_router) {
         return;
     }

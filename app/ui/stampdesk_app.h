@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 
 class AppRouter;
@@ -17,25 +15,16 @@ class WindowDialogHost;
 // The application root: shows the current router's screen and follows the router slot, so a
 // change of session status moves the user between the home shell and the login screen. It owns
 // the window's one snack bar and the dialog host that the screens raise questions through.
-//
-// While the stored session is examined (the status unknown) the route is the home shell, but the shell
-// is built only once the examination has taken longer than kUnknownStatusGrace: the store normally
-// answers within a few milliseconds, and a shell built for that long would be drawn, if at all, for a
-// frame before the login screen or the signed-in shell replaces it. Until then the window shows its
-// page background, as it does while the version check waits.
 class StampdeskApp : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kUnknownStatusGrace{100};
-
     // Over a container that outlives the root.
     explicit StampdeskApp(ProviderContainer& container, QWidget* parent = nullptr);
     // Owning its container, as the program runs it: the container goes with the root.
     explicit StampdeskApp(std::unique_ptr<ProviderContainer> container, QWidget* parent = nullptr);
     ~StampdeskApp() override;
 
-    // None while the status is unknown, within the grace.
     QWidget* currentScreen() const { return m_screen; }
     // Rebuilt screens get a new number; tests use it to see whether a screen was recreated.
     int screenBuilds() const { return m_screenBuilds; }
@@ -55,5 +44,4 @@ private:
     QPointer<AppRouter> m_router;
     QPointer<QWidget> m_screen;
     int m_screenBuilds = 0;
-    QTimer m_unknownStatusGrace;
 };

@@ -41,43 +41,19 @@ private slots:
         QTRY_VERIFY(shows<HomeScreen>(app));
     }
 
-    // While the stored credentials are examined the home route shows, once the examination has taken
-    // longer than the grace; it is replaced as soon as the status settles.
+    // While the stored credentials are examined the home route shows; it is replaced as soon
+    // as the status settles.
     void unknownShowsHomeUntilTheStoreAnswers() {
         AppFixture fixture;
         fixture.store->hold(MemoryStore::Operation::Read);
         auto container = fixture.makeContainer();
         StampdeskApp app(*container);
         app.show();
-        QVERIFY(!app.currentScreen());
-        QTRY_VERIFY(shows<HomeScreen>(app));
         QCOMPARE(container->authProvider()->state().status, AuthStatus::unknown);
+        QVERIFY(shows<HomeScreen>(app));
         fixture.store->release();
         QTRY_VERIFY(shows<LoginScreen>(app));
         QCOMPARE(container->authProvider()->state().status, AuthStatus::unauthenticated);
-    }
-
-    // A store that answers within the grace: the screen of the settled status is the first one built,
-    // nothing is built for the unknown status only to be thrown away.
-    void storeAnsweringWithinTheGraceBuildsOnlyTheSettledScreen_data() {
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("signed out") << false;
-        QTest::newRow("stored session") << true;
-    }
-    void storeAnsweringWithinTheGraceBuildsOnlyTheSettledScreen() {
-        QFETCH(bool, stored);
-        AppFixture fixture;
-        if (stored) {
-            fixture.storeSession(AppFixture::validToken());
-        }
-        // Later than the root's first build, as a keychain answers, but well within the grace.
-        fixture.store->setDelay(MemoryStore::Operation::Read, std::chrono::milliseconds(5));
-        auto container = fixture.makeContainer();
-        StampdeskApp app(*container);
-        app.show();
-        QTRY_VERIFY(stored ? shows<HomeScreen>(app) : shows<LoginScreen>(app));
-        QCOMPARE(app.screenBuilds(), 1);
-        QVERIFY(container->authProvider()->state().status != AuthStatus::unknown);
     }
 
     void expiredStoredSessionIsClearedWithoutNotice() {
