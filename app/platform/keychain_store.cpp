@@ -31,10 +31,18 @@ SecureStoreError jobError(const JobOutcome& outcome) {
 // hold it up: the start-up reads the stored session while the UI thread loads the fonts and asks the
 // server for the latest version.
 //
-// Owned by the store and by every operation under way, so a store destroyed while a job runs still
-// gets its answer; the thread ends when the last of them is done.
+// One for the process, made on first use and ended at exit: qtkeychain queues every job through one
+// executor of its own for the whole process, a QObject that lives in the thread that started the first
+// job. A job started in another thread would talk to it across threads, and its queued "destroyed"
+// notice would reach the executor after the job was freed. Every store shares this thread, and every
+// operation under way holds it, so a store destroyed while a job runs still gets its answer.
 class KeychainStore::JobThread {
 public:
+    static std::shared_ptr<JobThread> shared() {
+        static const std::shared_ptr<JobThread> thread = std::make_shared<JobThread>();
+        return thread;
+    }
+
     JobThread() {
         m_thread.setObjectName(QStringLiteral("keychain"));
         m_context.moveToThread(&m_thread);
@@ -138,7 +146,7 @@ QCoro::Task<void> removeEntry(std::shared_ptr<KeychainStore::JobThread> thread, 
 
 KeychainStore::KeychainStore(QString service)
     : m_service(std::move(service))
-    , m_thread(std::make_shared<JobThread>()) {}
+    , m_thread(JobThread::shared()) {}
 
 KeychainStore::~KeychainStore() = default;
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 // The OS keychain through qtkeychain: the Secret Service on Linux. Entries live under one service name.
-// The jobs run on a thread of the store's own (JobThread); an operation completes on the caller's
+// The jobs run on the process's one keychain thread (JobThread); an operation completes on the caller's
 // thread, and waits for as long as its job runs: the time limit on store operations is the caller's
 // (AuthService gives each 3 seconds and drops a later answer), kept in that one place.
 class KeychainStore final : public SecureStore {
