@@ -7,6 +7,7 @@
 #include "support/backoffice_process.h"
 #include "support/desk_steps.h"
 #include "support/diagnostic_capture.h"
+#include "support/log_lines.h"
 #include "support/startup_fixture.h"
 #include "support/test_main.h"
 #include "toolkit/modal_overlay.h"
@@ -20,14 +21,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QStringList linesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // Every byte under `folder`, whatever the file.
 QString everythingIn(const QString& folder) {
@@ -102,7 +95,7 @@ private slots:
         }
         QVERIFY2(diagnostics.lines().isEmpty(), qPrintable(diagnostics.lines().join('\n')));
 
-        const QStringList lines = linesOf(folder + QStringLiteral("/stampdesk.log"));
+        const QStringList lines = logFileLines(folder + QStringLiteral("/stampdesk.log"));
         const QString stamp = QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [+-]\d\d:\d\d )");
         const QStringList expected{
             QStringLiteral(R"(stampdesk 2\.0\.1\+2 started on .+ \(.+\), Qt 6\.[0-9.]+, back office %1$)")

@@ -3,6 +3,7 @@
 #include "app/ui/screens/home_screen.h"
 #include "app/ui/stampdesk_app.h"
 #include "support/app_fixture.h"
+#include "support/screen_named.h"
 #include "support/scripted_server.h"
 #include "support/startup_fixture.h"
 #include "support/test_main.h"
@@ -16,15 +17,6 @@
 #include <QScrollBar>
 
 namespace {
-
-QScreen* screenNamed(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() == name) {
-            return screen;
-        }
-    }
-    return nullptr;
-}
 
 QString describe(const QRect& rect) {
     return QStringLiteral("(%1, %2, %3 x %4)")

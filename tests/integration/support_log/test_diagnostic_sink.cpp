@@ -3,6 +3,7 @@
 #include "app/core/support_log/diagnostics.h"
 #include "app/core/support_log/log_file.h"
 #include "app/core/tasks/task_outcome.h"
+#include "support/log_lines.h"
 #include "support/scripted_server.h"
 #include "support/test_main.h"
 #include "support/test_tokens.h"
@@ -53,20 +54,6 @@ private:
     int m_saved = -1;
 };
 
-// The log file's lines without their time stamps ("2026-12-15 10:30:45.123 +09:00 ").
-QStringList fileLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList lines;
-    for (const QString& line :
-         QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        lines << line.section(QLatin1Char(' '), 3);
-    }
-    return lines;
-}
-
 } // namespace
 
 // Every diagnostic line goes through one sink that masks it once: standard output and the log file get
@@ -95,7 +82,7 @@ class TestDiagnosticSink : public QObject {
             *printed = output.lines();
         }
         logFile.file().waitUntilWritten();
-        *written = fileLines(logFile.file().filePath());
+        *written = logFileMessages(logFile.file().filePath());
     }
 
 private slots:

@@ -1,3 +1,4 @@
+#include "support/log_lines.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -8,19 +9,6 @@
 #include <memory>
 
 namespace {
-
-QStringList linesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList lines;
-    for (const QString& line :
-         QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        lines << line.section(QLatin1Char(' '), 3);
-    }
-    return lines;
-}
 
 // A copy of the program's log file use, in a process of its own, running until it is told to stop.
 class Copy {
@@ -89,16 +77,16 @@ private slots:
                      QDir::toNativeSeparators(ownFile));
         QCOMPARE(secondOutput, notice + QStringLiteral("\nready\n"));
         QCOMPARE(firstOutput, QStringLiteral("ready\n"));
-        QCOMPARE(linesOf(folder + QStringLiteral("/stampdesk.log")),
+        QCOMPARE(logFileMessages(folder + QStringLiteral("/stampdesk.log")),
                  (QStringList{QStringLiteral("copy first started"), QStringLiteral("copy first stopping")}));
-        QCOMPARE(linesOf(ownFile), (QStringList{QStringLiteral("copy second started"), notice,
-                                                QStringLiteral("copy second stopping")}));
+        QCOMPARE(logFileMessages(ownFile), (QStringList{QStringLiteral("copy second started"), notice,
+                                                        QStringLiteral("copy second stopping")}));
 
         // Both gone: the next copy owns the file again.
         Copy third(folder, QStringLiteral("third"));
         QVERIFY(third.ready());
         QCOMPARE(third.stop(), QStringLiteral("ready\n"));
-        QCOMPARE(linesOf(folder + QStringLiteral("/stampdesk.log")).constLast(),
+        QCOMPARE(logFileMessages(folder + QStringLiteral("/stampdesk.log")).constLast(),
                  QStringLiteral("copy third stopping"));
 
         // A copy that died holding the file: its lock is stale, and the next copy owns the file.
@@ -108,7 +96,7 @@ private slots:
         Copy fourth(folder, QStringLiteral("fourth"));
         QVERIFY(fourth.ready());
         QCOMPARE(fourth.stop(), QStringLiteral("ready\n"));
-        QCOMPARE(linesOf(folder + QStringLiteral("/stampdesk.log")).constLast(),
+        QCOMPARE(logFileMessages(folder + QStringLiteral("/stampdesk.log")).constLast(),
                  QStringLiteral("copy fourth stopping"));
     }
 };

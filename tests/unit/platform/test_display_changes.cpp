@@ -1,5 +1,6 @@
 #include "app/core/window/window_fit.h"
 #include "app/platform/qt_window_manager.h"
+#include "support/screen_named.h"
 #include "support/test_main.h"
 
 #include <QGuiApplication>
@@ -9,15 +10,6 @@
 #include <QWindow>
 
 namespace {
-
-QScreen* screenNamed(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() == name) {
-            return screen;
-        }
-    }
-    return nullptr;
-}
 
 // A shown window on the left screen (1920 x 1080) driven by the real window manager, kept on its display
 // the way the entry keeps the program's window: every display change refits it. The right screen is

@@ -1,4 +1,5 @@
 #include "app/core/support_log/log_file.h"
+#include "support/log_lines.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -12,14 +13,6 @@
 #include <utility>
 
 namespace {
-
-QStringList linesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // The line number a test wrote into a line: "line 000123 ...".
 int numberOf(const QString& line) {
@@ -76,7 +69,7 @@ private slots:
                 QVERIFY2(info.size() > limits.maxBytes - 1100, qPrintable(path));
             }
             QCOMPARE(info.permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            for (const QString& line : linesOf(path)) {
+            for (const QString& line : logFileLines(path)) {
                 const int number = numberOf(line);
                 QVERIFY2(expected == 0 || number == expected + 1, qPrintable(path));
                 expected = number;
@@ -175,7 +168,7 @@ private slots:
             // Oldest first: the highest number, then down to the current file.
             for (int index = 5; index >= 0; --index) {
                 const QString file = index == 0 ? path : path + QLatin1Char('.') + QString::number(index);
-                for (const QString& line : linesOf(file)) {
+                for (const QString& line : logFileLines(file)) {
                     QVERIFY2(line.contains(writer + QStringLiteral(" line ")),
                              qPrintable(file + QStringLiteral(": ") + line));
                     const int number = numberOf(line);
