@@ -4,7 +4,8 @@
 // that loads nothing of stampdesk's). Each is measured in a process of its own, started by this one,
 // on the same platform; both figures and their ratio print from one run, with the resident memory
 // by mapping (libraries, fonts, heap) at the login screen and with the long member open, against the
-// bare window's. Asserts nothing.
+// bare window's. The font files are dropped from the page cache before each process starts, so that
+// both read them as a first start does. Asserts nothing.
 //
 //     build/test/bench/bench_member_memory
 //
@@ -23,6 +24,7 @@
 #include "support/startup_fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -119,6 +121,10 @@ struct Measured {
 };
 
 std::optional<Measured> measure(const QString& program, const QStringList& arguments) {
+    // Both sides read their fonts from the disk, as on the day's first start.
+    ResidentMemory::forgetCachedFiles({QCoreApplication::applicationDirPath() + QStringLiteral("/../share"),
+                                       QStringLiteral("/usr/share/fonts"), QStringLiteral("/usr/local/share/fonts"),
+                                       QDir::homePath() + QStringLiteral("/.local/share/fonts")});
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(program, arguments);

@@ -6,12 +6,16 @@
 // window can use it without loading anything of stampdesk's.
 
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ResidentMemory {
 
@@ -74,6 +78,25 @@ inline void print() {
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         std::printf("map %ld %s\n", it.value(), it.key().constData());
     }
+}
+
+// Drops the page cache's copy of every file under `folders`, as a start after boot finds them. A font
+// file's resident pages depend on how the cache holds it: this kernel maps a faulted page's whole
+// folio, and a file just written in one piece (as the build writes the program's fonts) can sit in
+// one folio of 2 MiB, so without this a process would seem to map a whole font it reads a little of.
+inline int forgetCachedFiles(const QStringList& folders) {
+    int files = 0;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            // Written-back pages only: a font the build has just cut is still dirty in the cache.
+            if (file.open(QIODevice::ReadOnly) && ::fdatasync(file.handle()) == 0) {
+                files += posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED) == 0 ? 1 : 0;
+            }
+        }
+    }
+    return files;
 }
 
 } // namespace ResidentMemory

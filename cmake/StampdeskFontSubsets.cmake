@@ -54,7 +54,7 @@ foreach(weight IN ITEMS Regular Bold)
         COMMAND ${CMAKE_COMMAND} -E make_directory ${fonts_dir}
         COMMAND ${STAMPDESK_FONT_PYTHON} ${script} subset ${collection} ${STAMPDESK_CJK_KR_FACE}
                 ${characters} ${output}
-        DEPENDS ${collection} ${script} ${characters}
+        DEPENDS ${collection} ${script} ${PROJECT_SOURCE_DIR}/cmake/font_glyph_order.py ${characters}
         COMMENT "Noto Sans KR ${weight}: Noto Sans CJK KR cut to what the program shows"
         VERBATIM)
     list(APPEND STAMPDESK_PROGRAM_FONTS ${output})

@@ -3,7 +3,8 @@ Hangul syllables and jamo, Latin, digits, punctuation and common symbols, plus e
 the program's own sources write outside ASCII. Text in other scripts falls back to the system's fonts.
 The face is named Noto Sans KR, the family the program sets its text in, so that it is found by that
 name on every system, also beside an installed Noto Sans CJK KR (which would otherwise win the match
-for the same family name); it keeps its layout features (Hangul jamo composition among them).
+for the same family name); it keeps its layout features (Hangul jamo composition among them). Its glyphs are ordered so that
+what the screens draw lies close together in the file (font_glyph_order.py).
 
     subset_font.py characters CHARACTERS SOURCE_FOLDER...
         writes the characters the sources use outside ASCII to CHARACTERS, one code point a line,
@@ -20,6 +21,8 @@ The output depends only on its inputs (no time stamp is set anew), so builds are
 
 import pathlib
 import sys
+
+import font_glyph_order
 
 RANGES = [
     (0x0020, 0x007E),  # Basic Latin: letters, digits, ASCII punctuation
@@ -84,7 +87,8 @@ def write_subset(collection, face, characters, output):
     unicodes = set()
     for first, last in RANGES:
         unicodes.update(range(first, last + 1))
-    unicodes.update(int(line, 16) for line in pathlib.Path(characters).read_text(encoding="ascii").split())
+    sources = {int(line, 16) for line in pathlib.Path(characters).read_text(encoding="ascii").split()}
+    unicodes.update(sources)
 
     options = subset.Options()
     options.font_number = int(face)
@@ -98,7 +102,8 @@ def write_subset(collection, face, characters, output):
     subsetter.populate(unicodes=sorted(unicodes))
     subsetter.subset(font)
     rename(font)
-    subset.save_font(font, output, options)
+    common = list(range(0x20, 0x7F)) + sorted(sources) + font_glyph_order.ksx1001_syllables()
+    pathlib.Path(output).write_bytes(font_glyph_order.ordered(font, common))
 
 
 def main():
