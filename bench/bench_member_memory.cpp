@@ -123,7 +123,8 @@ struct Measured {
 std::optional<Measured> measure(const QString& program, const QStringList& arguments) {
     // Both sides read their fonts from the disk, as on the day's first start.
     ResidentMemory::forgetCachedFiles({QCoreApplication::applicationDirPath() + QStringLiteral("/../share"),
-                                       QStringLiteral("/usr/share/fonts"), QStringLiteral("/usr/local/share/fonts"),
+                                       QStringLiteral("/usr/share/fonts"),
+                                       QStringLiteral("/usr/local/share/fonts"),
                                        QDir::homePath() + QStringLiteral("/.local/share/fonts")});
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
