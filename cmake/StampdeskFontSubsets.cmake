@@ -54,7 +54,8 @@ foreach(weight IN ITEMS Regular Bold)
         COMMAND ${CMAKE_COMMAND} -E make_directory ${fonts_dir}
         COMMAND ${STAMPDESK_FONT_PYTHON} ${script} subset ${collection} ${STAMPDESK_CJK_KR_FACE}
                 ${characters} ${output}
-        DEPENDS ${collection} ${script} ${PROJECT_SOURCE_DIR}/cmake/font_glyph_order.py ${characters}
+        DEPENDS ${collection} ${script} ${PROJECT_SOURCE_DIR}/cmake/font_glyph_order.py
+                ${PROJECT_SOURCE_DIR}/cmake/font_own_glyphs.py ${characters}
         COMMENT "Noto Sans KR ${weight}: Noto Sans CJK KR cut to what the program shows"
         VERBATIM)
     list(APPEND STAMPDESK_PROGRAM_FONTS ${output})
@@ -78,5 +79,3 @@ endif()
 
 add_custom_target(stampdesk_font_subsets ALL
     DEPENDS ${CMAKE_BINARY_DIR}/font-subsets/characters.stamp ${STAMPDESK_PROGRAM_FONTS})
-# Built with the program, so that running or installing it always finds them.
-add_dependencies(stampdesk stampdesk_font_subsets)

@@ -7,9 +7,10 @@
 #            libraries it imports (qtkeychain), the compiler's runtime and the fonts the program
 #            loads. See the README's Windows section and scripts/windows-build.
 include(GNUInstallDirs)
-# The Korean text face, cut to what the program shows, and the icon font: the program's own on every
-# system, so it looks the same everywhere.
-include(cmake/StampdeskFontSubsets.cmake)
+# The Korean text face, cut to what the program shows, and the icon font (STAMPDESK_PROGRAM_FONTS,
+# cmake/StampdeskFontSubsets.cmake): the program's own on every system, so it looks the same everywhere.
+# Built with the program, so that running or installing it always finds them.
+add_dependencies(stampdesk stampdesk_font_subsets)
 
 set(CPACK_PACKAGE_NAME stampdesk)
 set(CPACK_PACKAGE_VENDOR MAPLEROAST)

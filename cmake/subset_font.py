@@ -4,7 +4,8 @@ the program's own sources write outside ASCII. Text in other scripts falls back 
 The face is named Noto Sans KR, the family the program sets its text in, so that it is found by that
 name on every system, also beside an installed Noto Sans CJK KR (which would otherwise win the match
 for the same family name); it keeps its layout features (Hangul jamo composition among them). Its glyphs are ordered so that
-what the screens draw lies close together in the file (font_glyph_order.py).
+what the screens draw lies close together in the file (font_glyph_order.py), and the few it lacks
+for the program's texts are drawn into it (font_own_glyphs.py).
 
     subset_font.py characters CHARACTERS SOURCE_FOLDER...
         writes the characters the sources use outside ASCII to CHARACTERS, one code point a line,
@@ -23,6 +24,7 @@ import pathlib
 import sys
 
 import font_glyph_order
+import font_own_glyphs
 
 RANGES = [
     (0x0020, 0x007E),  # Basic Latin: letters, digits, ASCII punctuation
@@ -102,7 +104,9 @@ def write_subset(collection, face, characters, output):
     subsetter.populate(unicodes=sorted(unicodes))
     subsetter.subset(font)
     rename(font)
-    common = list(range(0x20, 0x7F)) + sorted(sources) + font_glyph_order.ksx1001_syllables()
+    font_own_glyphs.add(font)
+    common = (list(range(0x20, 0x7F)) + sorted(sources) + font_own_glyphs.CODE_POINTS +
+              font_glyph_order.ksx1001_syllables())
     pathlib.Path(output).write_bytes(font_glyph_order.ordered(font, common))
 
 

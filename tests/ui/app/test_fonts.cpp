@@ -1,13 +1,18 @@
 #include "app/ui/fonts.h"
 
 #include "app/core/support_log/diagnostics.h"
+#include "app/ui/components/keypad_button.h"
+#include "app/ui/components/number_keypad.h"
 #include "support/test_main.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QObject>
+#include <QRawFont>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -60,6 +65,33 @@ private slots:
                                     QDir::toNativeSeparators(dir.filePath(QStringLiteral("broken.otf")))});
         // The family is installed system-wide too, so only the application fonts tell.
         QVERIFY(isApplicationFont(QStringLiteral("Material Icons")));
+    }
+
+    // The keypad's labels are set in Noto Sans KR; a character its faces lack would be drawn from
+    // whatever face the system falls back to ("⌫" is not in Noto Sans CJK: the build draws it in).
+    void theProgramsFacesDrawEveryKeypadLabel_data() {
+        QTest::addColumn<QString>("file");
+        for (const QString& file : QStringLiteral(STAMPDESK_PROGRAM_FONT_FILES).split(u'|')) {
+            if (file.endsWith(u".otf")) {
+                QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+            }
+        }
+    }
+
+    void theProgramsFacesDrawEveryKeypadLabel() {
+        QFETCH(QString, file);
+        const QRawFont face(file, 16);
+        QVERIFY2(face.isValid(), qPrintable(file));
+        NumberKeypad keypad([](const QString&) {}, [] {}, [] {});
+        const auto keys = keypad.findChildren<KeypadButton*>();
+        QCOMPARE(keys.size(), 12);
+        for (const KeypadButton* key : keys) {
+            for (const QChar c : key->text()) {
+                QVERIFY2(face.supportsCharacter(c), qPrintable(QStringLiteral("%1 has no \"%2\" (U+%3)")
+                                                                   .arg(QFileInfo(file).fileName(), c)
+                                                                   .arg(c.unicode(), 4, 16, QChar(u'0'))));
+            }
+        }
     }
 };
 
