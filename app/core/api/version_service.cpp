@@ -4,12 +4,6 @@
 #include "app/core/api/failure_procedure.h"
 #include "app/core/api/result_envelope.h"
 
-namespace {
-
-const QString kAgentQueryName = QStringLiteral("agent_nm");
-
-} // namespace
-
 VersionService::VersionService(HttpClientConfig config)
     : m_client(createHttpClient(std::move(config))) {}
 

@@ -13,6 +13,7 @@
 class VersionService {
 public:
     static inline const QString kPath = QStringLiteral("/api/Agent/GetAgentVersionInfo");
+    static inline const QString kAgentQueryName = QStringLiteral("agent_nm");
     static inline const QString kAgentName = QStringLiteral("windows_agent");
     static inline const QString kRefusalMessage = QStringLiteral("버전 정보 조회에 실패했습니다.");
     static inline const QString kUnexpectedMessage = QStringLiteral("버전 정보 조회 중 오류가 발생했습니다.");
