@@ -3,9 +3,10 @@ Hangul syllables and jamo, Latin, digits, punctuation and common symbols, plus e
 the program's own sources write outside ASCII. Text in other scripts falls back to the system's fonts.
 The face is named Noto Sans KR, the family the program sets its text in, so that it is found by that
 name on every system, also beside an installed Noto Sans CJK KR (which would otherwise win the match
-for the same family name); it keeps its layout features (Hangul jamo composition among them). Its glyphs are ordered so that
-what the screens draw lies close together in the file (font_glyph_order.py), and the few it lacks
-for the program's texts are drawn into it (font_own_glyphs.py).
+for the same family name); it keeps its layout features (Hangul jamo composition among them). Its
+glyphs are ordered so that what the screens draw lies close together in the file
+(font_glyph_order.py), and the few it lacks for the program's texts are drawn into it
+(font_own_glyphs.py).
 
     subset_font.py characters CHARACTERS SOURCE_FOLDER...
         writes the characters the sources use outside ASCII to CHARACTERS, one code point a line,
